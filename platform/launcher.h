@@ -1,0 +1,59 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace tiko {
+
+enum class WindowStyle { Normal, Minimized };
+
+// Starting programs and opening web pages. A start never waits for the
+// started program and reads nothing back.
+class Launcher {
+public:
+    virtual ~Launcher() = default;
+    // False when the program could not be started (missing, not executable).
+    virtual bool start(const QString& program, const QStringList& arguments, WindowStyle style,
+                       const QString& workingDirectory) = 0;
+    // Opens an address in the desktop's browser; the result is a hint only.
+    virtual bool openUrl(const QString& address) = 0;
+
+    static std::shared_ptr<Launcher> createDefault();
+};
+
+class ProcessLauncher : public Launcher {
+public:
+    bool start(const QString& program, const QStringList& arguments, WindowStyle style,
+               const QString& workingDirectory) override;
+    bool openUrl(const QString& address) override;
+};
+
+// Records starts. A start fails where the file does not exist and is
+// executable, unless checkFiles is off; paths in `missing` always fail.
+class FakeLauncher : public Launcher {
+public:
+    struct Start {
+        QString program;
+        QStringList arguments;
+        WindowStyle style;
+        QString workingDirectory;
+    };
+    bool start(const QString& program, const QStringList& arguments, WindowStyle style,
+               const QString& workingDirectory) override;
+    bool openUrl(const QString& address) override;
+
+    // File names (last path element) of the recorded starts.
+    QStringList names() const;
+
+    QList<Start> starts;
+    QStringList urls;
+    QStringList missing;     // file names or paths that fail to start
+    bool checkFiles = false; // when on, a start also fails for a file that is not there
+};
+
+// The desktop's screen-saver settings, standing in for the display control
+// panel's screen-saver page: the first command found on the search path.
+// Empty when the desktop offers none.
+QStringList screenSaverSettingsCommand();
+
+}  // namespace tiko

@@ -1,0 +1,36 @@
+#include "controls.h"
+
+#include <QApplication>
+#include <QPalette>
+
+namespace tiko {
+
+void setFontHint(QWidget* w, const QString& family, double points, bool bold) {
+    QFont f = w->font();
+    f.setFamilies({family, QStringLiteral("Sans Serif")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    w->setFont(f);
+}
+
+void setTextColor(QWidget* w, const QColor& color) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::Text, color);
+    p.setColor(QPalette::ButtonText, color);
+    w->setPalette(p);
+}
+
+void setBackColor(QWidget* w, const QColor& color) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, color);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QColor activeTitleBarColor() { return QApplication::palette().color(QPalette::Active, QPalette::Highlight); }
+
+QColor highlightTextColor() { return QApplication::palette().color(QPalette::Active, QPalette::HighlightedText); }
+
+}  // namespace tiko

@@ -1,0 +1,115 @@
+#include "dialogs.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace tiko {
+
+std::shared_ptr<Dialogs> Dialogs::createDefault() { return std::make_shared<QtDialogs>(); }
+
+namespace {
+
+QList<MsgResult> buttonsOf(MsgButtons b) {
+    switch (b) {
+        case MsgButtons::OK: return {MsgResult::OK};
+        case MsgButtons::OKCancel: return {MsgResult::OK, MsgResult::Cancel};
+        case MsgButtons::AbortRetryIgnore: return {MsgResult::Abort, MsgResult::Retry, MsgResult::Ignore};
+        case MsgButtons::YesNoCancel: return {MsgResult::Yes, MsgResult::No, MsgResult::Cancel};
+        case MsgButtons::YesNo: return {MsgResult::Yes, MsgResult::No};
+        case MsgButtons::RetryCancel: return {MsgResult::Retry, MsgResult::Cancel};
+    }
+    return {MsgResult::OK};
+}
+
+QString germanText(MsgResult r) {
+    switch (r) {
+        case MsgResult::OK: return QStringLiteral("OK");
+        case MsgResult::Cancel: return QStringLiteral("Abbrechen");
+        case MsgResult::Abort: return QStringLiteral("Abbrechen");
+        case MsgResult::Retry: return QStringLiteral("Wiederholen");
+        case MsgResult::Ignore: return QStringLiteral("Ignorieren");
+        case MsgResult::Yes: return QStringLiteral("Ja");
+        case MsgResult::No: return QStringLiteral("Nein");
+    }
+    return {};
+}
+
+QMessageBox::ButtonRole roleOf(MsgResult r) {
+    switch (r) {
+        case MsgResult::OK:
+        case MsgResult::Yes: return QMessageBox::AcceptRole;
+        case MsgResult::No: return QMessageBox::NoRole;
+        case MsgResult::Cancel:
+        case MsgResult::Abort: return QMessageBox::RejectRole;
+        default: return QMessageBox::ActionRole;
+    }
+}
+
+}  // namespace
+
+MsgResult defaultAnswer(const MsgBoxCall& call) {
+    const auto list = buttonsOf(call.buttons);
+    const int i = qBound(1, call.defaultButton, static_cast<int>(list.size())) - 1;
+    return list.at(i);
+}
+
+MsgResult QtDialogs::msgBox(const MsgBoxCall& call, QWidget* owner) {
+    QMessageBox box(owner);
+    box.setWindowTitle(call.title);
+    box.setText(call.text);
+    switch (call.icon) {
+        case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case MsgIcon::None: break;
+    }
+    const auto results = buttonsOf(call.buttons);
+    QList<QPushButton*> buttons;
+    for (MsgResult r : results) buttons << box.addButton(germanText(r), roleOf(r));
+    const int def = qBound(1, call.defaultButton, static_cast<int>(buttons.size())) - 1;
+    box.setDefaultButton(buttons.at(def));
+    // The close box answers like the cancelling button, or OK for a lone OK.
+    if (results.contains(MsgResult::Cancel))
+        box.setEscapeButton(buttons.at(results.indexOf(MsgResult::Cancel)));
+    else if (results.size() == 1)
+        box.setEscapeButton(buttons.first());
+    box.exec();
+    const int clicked = buttons.indexOf(static_cast<QPushButton*>(box.clickedButton()));
+    if (clicked < 0) return results.contains(MsgResult::Cancel) ? MsgResult::Cancel : results.first();
+    return results.at(clicked);
+}
+
+QString QtDialogs::inputBox(const InputBoxCall& call, QWidget* owner) {
+    QInputDialog dlg(owner);
+    dlg.setWindowTitle(call.title);
+    dlg.setLabelText(call.prompt);
+    dlg.setTextValue(call.defaultText);
+    dlg.setOkButtonText(QStringLiteral("OK"));
+    dlg.setCancelButtonText(QStringLiteral("Abbrechen"));
+    if (dlg.exec() != QDialog::Accepted) return {};
+    return dlg.textValue();
+}
+
+MsgResult FakeDialogs::msgBox(const MsgBoxCall& call, QWidget*) {
+    boxes << call;
+    if (!answers.isEmpty()) return answers.takeFirst();
+    return defaultAnswer(call);
+}
+
+QString FakeDialogs::inputBox(const InputBoxCall& call, QWidget*) {
+    inputs << call;
+    if (!typed.isEmpty()) return typed.takeFirst();
+    return call.defaultText;
+}
+
+QStringList FakeDialogs::texts() const {
+    QStringList out;
+    for (const auto& b : boxes) out << b.text;
+    return out;
+}
+
+}  // namespace tiko

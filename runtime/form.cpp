@@ -1,0 +1,169 @@
+#include "form.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindowStateChangeEvent>
+
+namespace tiko {
+
+Form::Form(Program& program, const QString& name) : QWidget(nullptr), program_(program), name_(name) {
+    setObjectName(name);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+}
+
+Form::~Form() {
+    // A window destroyed while still counted as loaded leaves the set quietly.
+    if (loaded_) {
+        loaded_ = false;
+        program_.formUnloaded(this);
+    }
+}
+
+QObject* Form::control(const QString& name, int index) const {
+    for (const auto& c : controls_)
+        if (c.name == name && c.index == index) return c.object;
+    return nullptr;
+}
+
+bool Form::isControlArray(const QString& name) const {
+    for (const auto& c : controls_)
+        if (c.name == name && c.index >= 0) return true;
+    return false;
+}
+
+void Form::registerControl(QObject* object, const QString& name, int index) {
+    object->setObjectName(index >= 0 ? QStringLiteral("%1(%2)").arg(name).arg(index) : name);
+    controls_.append({name, index, object});
+}
+
+Timer* Form::addTimer(const QString& name, int interval, bool enabled, std::function<void()> handler) {
+    auto* t = new Timer(this, name, interval, enabled);
+    t->onTimer = std::move(handler);
+    timers_.append(t);
+    registerControl(t, name);
+    return t;
+}
+
+QMenuBar* Form::menuBar() {
+    if (!menuBar_) {
+        menuBar_ = new QMenuBar(this);
+        menuBar_->setNativeMenuBar(false);
+        relayout();
+    }
+    return menuBar_;
+}
+
+QMenu* Form::addMenu(QMenu* parent, const QString& name, const QString& caption) {
+    QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+    registerControl(m->menuAction(), name);
+    m->setObjectName(name);
+    return m;
+}
+
+QAction* Form::addMenuItem(QMenu* menu, const QString& name, const QString& caption, std::function<void()> handler) {
+    QAction* a = menu->addAction(caption);
+    registerControl(a, name);
+    if (handler)
+        connect(a, &QAction::triggered, this, [this, handler = std::move(handler)] { program_.dispatch(handler); });
+    return a;
+}
+
+void Form::onClick(QAbstractButton* b, std::function<void()> handler) {
+    connect(b, &QAbstractButton::clicked, this, [this, handler = std::move(handler)] { program_.dispatch(handler); });
+}
+
+void Form::onClick(Label* l, std::function<void()> handler) {
+    connect(l, &Label::clicked, this, [this, handler = std::move(handler)] { program_.dispatch(handler); });
+}
+
+void Form::setClientSizeTwips(int width, int height) {
+    clientPx_ = QSize(px(width), px(height));
+    relayout();
+}
+
+void Form::relayout() {
+    const int mh = menuBar_ ? menuBar_->sizeHint().height() : 0;
+    if (menuBar_) menuBar_->setGeometry(0, 0, clientPx_.width(), mh);
+    client_->setGeometry(0, mh, clientPx_.width(), clientPx_.height());
+    setFixedSize(clientPx_.width(), clientPx_.height() + mh);
+}
+
+void Form::setBorder(Border border, bool minButton, bool maxButton) {
+    Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (border == Border::FixedDialog) f |= Qt::Dialog;
+    if (minButton) f |= Qt::WindowMinimizeButtonHint;
+    if (maxButton) f |= Qt::WindowMaximizeButtonHint;
+    setWindowFlags(f | (windowFlags() & (Qt::Tool | Qt::WindowStaysOnTopHint)));
+}
+
+void Form::setShowInTaskbar(bool on) {
+    // A tool window keeps out of the taskbar on X11 desktops.
+    setWindowFlag(Qt::Tool, !on);
+}
+
+void Form::runLoad() {
+    loaded_ = true;
+    Form_Load();
+}
+
+void Form::show() {
+    if (!loaded_) return;
+    if (center_ && !placed_) {
+        if (QScreen* s = QGuiApplication::primaryScreen()) {
+            const QRect area = s->availableGeometry();
+            move(area.center() - QPoint(width() / 2, height() / 2));
+        }
+        placed_ = true;
+    }
+    QWidget::show();
+    raise();
+    activateWindow();
+}
+
+void Form::showModal() {
+    show();
+    if (!program_.interactive() || !loaded_) return;
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(this, &Form::modalDone, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (program_.ended()) throw EndRequest{};
+}
+
+bool Form::unload(UnloadMode mode) {
+    if (!loaded_) return true;
+    bool cancel = false;
+    Form_QueryUnload(cancel, mode);
+    if (cancel) return false;
+    Form_Unload(cancel);
+    if (cancel) return false;
+    if (!loaded_) return true;  // an unload event may have unloaded it already
+    discard();
+    program_.formUnloaded(this);
+    return true;
+}
+
+void Form::discard() {
+    loaded_ = false;
+    for (Timer* t : timers_) t->kill();
+    hide();
+    emit modalDone();
+    deleteLater();
+}
+
+void Form::closeEvent(QCloseEvent* e) {
+    e->ignore();
+    if (!loaded_) return;
+    program_.dispatch([this] { unload(UnloadMode::FormControlMenu); });
+}
+
+void Form::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) program_.dispatch([this] { Form_Resize(); });
+}
+
+}  // namespace tiko

@@ -1,0 +1,114 @@
+#pragma once
+#include <QAbstractButton>
+#include <QAction>
+#include <QList>
+#include <QMenu>
+#include <QMenuBar>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "controls.h"
+#include "program.h"
+#include "timer.h"
+#include "twips.h"
+
+namespace tiko {
+
+enum class UnloadMode { FormControlMenu = 0, FormCode = 1, AppWindows = 2, TaskManager = 3 };
+
+enum class Border { Sizable, FixedSingle, FixedDialog };
+
+// The base of every window: design values set in the constructor, the load
+// event when the program loads it, query-unload and unload events when it is
+// unloaded. Controls live on client(), below the menu bar where there is one,
+// at places given in twips. Every event enters through the program's
+// dispatcher.
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    Form(Program& program, const QString& name);
+    ~Form() override;
+
+    Program& program() const { return program_; }
+    const QString& formName() const { return name_; }
+    QWidget* client() const { return client_; }
+
+    struct Control {
+        QString name;
+        int index;  // -1: not a member of a control array
+        QObject* object;
+    };
+    // The control collection in design order.
+    const QList<Control>& controls() const { return controls_; }
+    QObject* control(const QString& name, int index = -1) const;
+    bool isControlArray(const QString& name) const;
+
+    bool isLoaded() const { return loaded_; }
+
+    void show();        // shows a loaded window and brings it to the front
+    void showModal();   // blocks until the window hides or unloads
+    void hideForm() { hide(); emit modalDone(); }
+    // Runs query-unload and unload; either may cancel. Returns true when the
+    // window is gone.
+    bool unload(UnloadMode mode = UnloadMode::FormCode);
+
+    void setCaption(const QString& c) { setWindowTitle(c); }
+    QString caption() const { return windowTitle(); }
+
+    // Used by Program.
+    void runLoad();
+    void discard();
+
+signals:
+    void modalDone();
+
+protected:
+    virtual void Form_Load() {}
+    virtual void Form_QueryUnload(bool& cancel, UnloadMode mode) { (void)cancel; (void)mode; }
+    virtual void Form_Unload(bool& cancel) { (void)cancel; }
+
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    virtual void Form_Resize() {}
+
+    // Design helpers.
+    void setClientSizeTwips(int width, int height);
+    void setBorder(Border border, bool minButton = false, bool maxButton = false);
+    void setShowInTaskbar(bool on);
+    void setCenterOnScreen(bool on) { center_ = on; }
+    QMenuBar* menuBar();
+
+    template <class W>
+    W* add(const QString& name, QWidget* parent, int left, int top, int width, int height, int index = -1) {
+        auto* w = new W(parent ? parent : client_);
+        w->setGeometry(twipsRect(left, top, width, height));
+        registerControl(w, name, index);
+        return w;
+    }
+    Timer* addTimer(const QString& name, int interval, bool enabled, std::function<void()> handler);
+    QMenu* addMenu(QMenu* parent, const QString& name, const QString& caption);
+    QAction* addMenuItem(QMenu* menu, const QString& name, const QString& caption, std::function<void()> handler);
+    void registerControl(QObject* object, const QString& name, int index = -1);
+
+    // Event wiring through the dispatcher.
+    void onClick(QAbstractButton* b, std::function<void()> handler);
+    void onClick(Label* l, std::function<void()> handler);
+    void onEvent(std::function<void()> handler) { program_.dispatch(handler); }
+
+private:
+    void relayout();
+
+    Program& program_;
+    QString name_;
+    QWidget* client_;
+    QMenuBar* menuBar_ = nullptr;
+    QSize clientPx_;
+    QList<Control> controls_;
+    QList<Timer*> timers_;
+    bool loaded_ = false;
+    bool center_ = true;
+    bool placed_ = false;
+};
+
+}  // namespace tiko

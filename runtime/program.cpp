@@ -1,0 +1,159 @@
+#include "program.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "form.h"
+
+namespace tiko {
+
+namespace {
+Program* g_current = nullptr;
+
+const QString kDisplaySettingsLine = QStringLiteral("rundll32.exe shell32.dll,Control_RunDLL desk.cpl,,1");
+}  // namespace
+
+QString Version::text() const {
+    return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(revision);
+}
+
+Program::Program(ProgramInfo info) : info_(std::move(info)) {
+    if (info_.programFolder.isEmpty()) info_.programFolder = QCoreApplication::applicationDirPath();
+    g_current = this;
+}
+
+Program::~Program() {
+    if (g_current == this) g_current = nullptr;
+}
+
+Program* Program::current() { return g_current; }
+
+QString Program::pathOf(const QString& fileName) const {
+    QString name = fileName;
+    while (name.startsWith(u'\\') || name.startsWith(u'/')) name.remove(0, 1);
+    if (name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive)) name.chop(4);
+    QString folder = info_.programFolder;
+    if (folder.endsWith(u'/')) folder.chop(1);
+    return folder + u'/' + name;
+}
+
+void Program::start(const QString& fileName, WindowStyle style) {
+    if (!launcher().start(pathOf(fileName), {}, style, info_.programFolder)) raise(53);
+}
+
+void Program::startCommandLine(const QString& commandLine, WindowStyle style) {
+    QStringList command;
+    if (commandLine.trimmed().compare(kDisplaySettingsLine, Qt::CaseInsensitive) == 0) {
+        command = screenSaverSettingsCommand();
+    } else {
+        command = QProcess::splitCommand(commandLine);
+    }
+    if (command.isEmpty() || !launcher().start(command.takeFirst(), command, style, info_.programFolder)) raise(53);
+}
+
+void Program::openWebPage(const QString& address) { launcher().openUrl(address); }
+
+MsgResult Program::msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
+                          int defaultButton, QWidget* owner) {
+    MsgBoxCall call{text, buttons, icon, defaultButton, title.isEmpty() ? info_.title : title};
+    return dialogs().msgBox(call, owner);
+}
+
+QString Program::inputBox(const QString& prompt, const QString& title, const QString& defaultText, QWidget* owner) {
+    return dialogs().inputBox({prompt, title.isEmpty() ? info_.title : title, defaultText}, owner);
+}
+
+void Program::end() { throw EndRequest{}; }
+
+void Program::dispatch(const std::function<void()>& handler) {
+    if (ended_) return;
+    // Handled here at every depth: an event inside a modal window's loop ends
+    // the program the same way, and the outer handler stops when the modal
+    // window returns (Form::showModal).
+    try {
+        handler();
+    } catch (const EndRequest&) {
+        terminate();
+    } catch (const RuntimeError& e) {
+        showErrorBox(e);
+        terminate();
+    } catch (const std::exception& e) {
+        showErrorBox({7, QString::fromLocal8Bit(e.what())});
+        terminate();
+    }
+}
+
+void Program::showErrorBox(const RuntimeError& e) {
+    ++errorBoxes_;
+    const QString text = QStringLiteral("Laufzeitfehler '%1':\n\n%2")
+                             .arg(e.number)
+                             .arg(e.description.isEmpty() ? errorText(e.number) : e.description);
+    MsgBoxCall call{text, MsgButtons::OK, MsgIcon::Critical, 1, info_.title};
+    dialogs().msgBox(call, nullptr);
+    if (exitCode_ == 0) exitCode_ = 1;
+}
+
+Form* Program::findForm(const QString& name) const {
+    for (Form* f : loaded_)
+        if (f->formName() == name) return f;
+    return nullptr;
+}
+
+void Program::unloadAll() {
+    const auto forms = loaded_;
+    for (Form* f : forms) {
+        if (!loaded_.contains(f)) continue;
+        ignoringErrors([f] { f->unload(); });
+    }
+}
+
+void Program::loadForm(Form* form) {
+    loaded_.append(form);
+    form->runLoad();
+}
+
+void Program::formUnloaded(Form* form) {
+    loaded_.removeAll(form);
+    if (loaded_.isEmpty() && !ended_) {
+        ended_ = true;
+        emit finished();
+    }
+}
+
+void Program::terminate() {
+    const auto forms = loaded_;
+    loaded_.clear();
+    ended_ = true;
+    for (Form* f : forms) f->discard();
+    emit finished();
+}
+
+int Program::exec() {
+    if (ended_ || loaded_.isEmpty()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return exitCode_;
+    }
+    QEventLoop loop;
+    connect(this, &Program::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    loop.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return exitCode_;
+}
+
+ProgramInfo processInfo(const QString& fileName, const QString& title, Version version) {
+    ProgramInfo info;
+    info.fileName = fileName;
+    info.title = title;
+    info.version = version;
+    info.programFolder = QCoreApplication::applicationDirPath();
+    QStringList args = QCoreApplication::arguments();
+    if (!args.isEmpty()) args.removeFirst();
+    info.commandLine = args.join(u' ');
+    return info;
+}
+
+}  // namespace tiko

@@ -1,0 +1,149 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "clock.h"
+#include "dialogs.h"
+#include "errors.h"
+#include "launcher.h"
+#include "services.h"
+
+class QWidget;
+
+namespace tiko {
+
+class Form;
+
+struct Version {
+    int major = 0;
+    int minor = 0;
+    int revision = 0;
+    QString text() const;  // "11.0.70"
+};
+
+struct ProgramInfo {
+    QString fileName;      // "quorvel.exe"
+    QString title;         // "quorvel"
+    Version version;
+    QString programFolder; // empty: the folder of the running executable
+    QString commandLine;   // the arguments as one text, as the classic Command() gives it
+    bool interactive = true; // false in tests: modal windows do not block
+};
+
+// One per process: title, version, program folder, services, the set of
+// loaded windows, and the dispatcher every event enters through.
+class Program : public QObject {
+    Q_OBJECT
+public:
+    explicit Program(ProgramInfo info);
+    ~Program() override;
+
+    static Program* current();
+
+    const QString& fileName() const { return info_.fileName; }
+    const QString& title() const { return info_.title; }
+    const Version& version() const { return info_.version; }
+    const QString& programFolder() const { return info_.programFolder; }
+    const QString& commandLine() const { return info_.commandLine; }
+    void setCommandLine(const QString& c) { info_.commandLine = c; }
+    bool interactive() const { return info_.interactive; }
+
+    Services& services() { return services_; }
+    Clock& clock() { return services_.get<Clock>(); }
+    Dialogs& dialogs() { return services_.get<Dialogs>(); }
+    Launcher& launcher() { return services_.get<Launcher>(); }
+
+    // The program folder, "/" and the file name with a trailing ".exe" (any
+    // case) dropped. A leading backslash or slash of the name is ignored.
+    QString pathOf(const QString& fileName) const;
+
+    // Starts a program of the program folder by its file name: detached, no
+    // arguments, no wait, no check beforehand. A failed start raises error 53.
+    void start(const QString& fileName, WindowStyle style = WindowStyle::Normal);
+    // Starts a whole command line that is not a program of the folder. The
+    // display control panel's screen-saver page maps to the desktop's settings.
+    void startCommandLine(const QString& commandLine, WindowStyle style = WindowStyle::Normal);
+    // Opens a web page in the browser; the result is not examined.
+    void openWebPage(const QString& address);
+
+    MsgResult msgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None,
+                     const QString& title = {}, int defaultButton = 1, QWidget* owner = nullptr);
+    QString inputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {},
+                     QWidget* owner = nullptr);
+    void sleep(int milliseconds) { clock().sleep(milliseconds); }
+
+    // The classic End: stops at once; no further step of the running handler
+    // runs and no unload event fires.
+    [[noreturn]] void end();
+
+    // Runs one event handler: end() quits, an unhandled run-time error shows
+    // the standard error box and ends the program. Nothing escapes.
+    void dispatch(const std::function<void()>& handler);
+    void showErrorBox(const RuntimeError& e);
+
+    // The loaded instance of window F, loading a fresh one (running its load
+    // event) when none is loaded, as the classic implicit window reference.
+    template <class F>
+    F& form() {
+        for (Form* f : loaded_)
+            if (auto* typed = dynamic_cast<F*>(f)) return *typed;
+        auto* fresh = new F(*this);
+        loadForm(fresh);
+        return *fresh;
+    }
+    template <class F>
+    F* loadedForm() const {
+        for (Form* f : loaded_)
+            if (auto* typed = dynamic_cast<F*>(f)) return typed;
+        return nullptr;
+    }
+    template <class F>
+    bool isLoaded() const { return loadedForm<F>() != nullptr; }
+
+    Form* findForm(const QString& name) const;
+    const QList<Form*>& loadedForms() const { return loaded_; }
+
+    // Unloads every loaded window (each with its unload events), ignoring errors.
+    void unloadAll();
+
+    bool ended() const { return ended_; }
+    int exitCode() const { return exitCode_; }
+    void setExitCode(int code) { exitCode_ = code; }
+    int errorCount() const { return errorBoxes_; }
+
+    // Main-program helper: loads the start-up window through the dispatcher,
+    // runs the event loop while a window is loaded, returns the exit code.
+    template <class F>
+    int run() {
+        dispatch([this] { form<F>().show(); });
+        return exec();
+    }
+    int exec();
+
+    // Used by Form.
+    void loadForm(Form* form);
+    void formUnloaded(Form* form);
+
+signals:
+    void finished();
+
+private:
+    void terminate();
+
+    ProgramInfo info_;
+    Services services_;
+    QList<Form*> loaded_;
+    bool ended_ = false;
+    int exitCode_ = 0;
+    int errorBoxes_ = 0;
+};
+
+// Builds the information of the running process: program folder from the
+// executable, command line from the arguments.
+ProgramInfo processInfo(const QString& fileName, const QString& title, Version version);
+
+}  // namespace tiko
