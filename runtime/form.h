@@ -72,7 +72,9 @@ protected:
     void changeEvent(QEvent* e) override;
     virtual void Form_Resize() {}
 
-    // Design helpers.
+public:
+    // Design helpers; public so that a panel built by a helper class can place
+    // its controls into the window's collection.
     void setClientSizeTwips(int width, int height);
     void setBorder(Border border, bool minButton = false, bool maxButton = false);
     void setShowInTaskbar(bool on);
