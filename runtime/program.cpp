@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -23,6 +24,10 @@ QString Version::text() const {
 
 Program::Program(ProgramInfo info) : info_(std::move(info)) {
     if (info_.programFolder.isEmpty()) info_.programFolder = QCoreApplication::applicationDirPath();
+    // The program ends when its last window unloads, not when the last
+    // visible one closes: hidden windows count as loaded.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setQuitOnLastWindowClosed(false);
     g_current = this;
 }
 
