@@ -123,7 +123,7 @@ void Program::loadForm(Form* form) {
 
 void Program::formUnloaded(Form* form) {
     loaded_.removeAll(form);
-    if (loaded_.isEmpty() && !ended_) {
+    if (loaded_.isEmpty() && !ended_ && !reloading_) {
         ended_ = true;
         emit finished();
     }

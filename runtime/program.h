@@ -104,6 +104,24 @@ public:
     template <class F>
     bool isLoaded() const { return loadedForm<F>() != nullptr; }
 
+    // "Unload and show again": unloads the window (its unload events run),
+    // then shows a fresh instance whose load runs anew. The program does not
+    // end in between, even when that window was its only one.
+    template <class F>
+    F& reload(F& window) {
+        struct Hold {
+            bool& flag;
+            ~Hold() { flag = false; }
+        } hold{reloading_};
+        reloading_ = true;
+        window.unload();
+        reloading_ = false;
+        if (ended_) throw EndRequest{};
+        F& fresh = form<F>();
+        fresh.show();
+        return fresh;
+    }
+
     Form* findForm(const QString& name) const;
     const QList<Form*>& loadedForms() const { return loaded_; }
 
@@ -138,6 +156,7 @@ private:
     Services services_;
     QList<Form*> loaded_;
     bool ended_ = false;
+    bool reloading_ = false;
     int exitCode_ = 0;
     int errorBoxes_ = 0;
 };
