@@ -1,0 +1,153 @@
+#include "countdownfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include "errors.h"
+#include "program.h"
+#include "textfile.h"
+
+namespace tiko::adjustable {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+[[noreturn]] void raiseFor(QFileDevice::FileError error) {
+    raise(error == QFileDevice::PermissionsError ? 70 : 75);
+}
+
+// The whole file as 8-bit text; nullopt when it does not exist.
+std::optional<QString> readText(const QString& path) {
+    QFileInfo fi(path);
+    if (!fi.exists()) return std::nullopt;
+    if (fi.isDir()) raise(75);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) raiseFor(f.error());
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) raise(57);
+    return fromCp1252(bytes);
+}
+
+void writeText(const QString& path, const QString& text) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) raiseFor(f.error());
+    const QByteArray bytes = toCp1252(text);
+    if (f.write(bytes) != bytes.size()) raise(61);
+    if (!f.commit()) raiseFor(f.error());
+}
+
+// The shared file's parts: the duration lines and the flag line.
+struct SharedParts {
+    QStringList duration;
+    std::optional<QString> flag;
+};
+
+SharedParts splitShared(const QStringList& lines) {
+    SharedParts p;
+    p.duration = lines;
+    if (!p.duration.isEmpty() && wholeNumber(p.duration.last())) p.flag = p.duration.takeLast();
+    return p;
+}
+
+QString joinLines(const QStringList& lines) {
+    QString out;
+    for (const QString& l : lines) out += l + kCrLf;
+    return out;
+}
+
+}  // namespace
+
+std::optional<int> wholeNumber(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^[ \\t]*([+-]?[0-9]+)[ \\t]*$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    bool ok = false;
+    const int v = m.captured(1).toInt(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+QStringList textLines(const QString& text) {
+    if (text.isEmpty()) return {};
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(breaks);
+    if (lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+CountdownFiles::CountdownFiles(QString durationPath, QString flagPath)
+    : durationPath_(std::move(durationPath)), flagPath_(std::move(flagPath)) {}
+
+CountdownFiles CountdownFiles::of(const Program& program, const QString& fileName) {
+    QString folder = program.programFolder();
+    if (folder.endsWith(u'/')) folder.chop(1);
+    return CountdownFiles(QDir::current().absoluteFilePath(fileName), folder + u'/' + fileName);
+}
+
+bool CountdownFiles::shared() const {
+    const QFileInfo d(durationPath_), f(flagPath_);
+    const QString dd = QFileInfo(d.absolutePath()).canonicalFilePath();
+    const QString fd = QFileInfo(f.absolutePath()).canonicalFilePath();
+    if (dd.isEmpty() || fd.isEmpty()) return QDir::cleanPath(d.absoluteFilePath()) == QDir::cleanPath(f.absoluteFilePath());
+    return dd == fd && d.fileName() == f.fileName();
+}
+
+CountdownFiles::Duration CountdownFiles::readDuration() const {
+    Duration d;
+    const QFileInfo fi(durationPath_);
+    if (!fi.exists()) return d;
+    if (fi.size() >= kMaxTextFileSize) {
+        d.status = Status::TooLarge;
+        return d;
+    }
+    QStringList lines = textLines(readText(durationPath_).value_or(QString()));
+    if (shared()) {
+        lines = splitShared(lines).duration;
+        if (lines.isEmpty()) return d;  // only a flag so far: no duration saved
+    }
+    d.status = Status::Ok;
+    d.text = lines.join(kCrLf);
+    return d;
+}
+
+void CountdownFiles::writeDuration(const QString& text) const {
+    QString content = text + kCrLf;
+    if (shared()) {
+        // Keep the flag's line; a file too large to be ours is replaced whole.
+        if (QFileInfo(durationPath_).size() < kMaxTextFileSize) {
+            std::optional<QString> old;
+            ignoringErrors([&] { old = readText(durationPath_); });
+            if (old) {
+                const SharedParts p = splitShared(textLines(*old));
+                if (p.flag) content += p.flag->trimmed() + kCrLf;
+            }
+        }
+    }
+    writeText(durationPath_, content);
+}
+
+QList<std::optional<int>> CountdownFiles::readFlagLines() const {
+    QList<std::optional<int>> out;
+    if (QFileInfo(flagPath_).size() >= kMaxTextFileSize) return out;
+    const auto text = readText(flagPath_);
+    if (!text) return out;
+    const QStringList lines = textLines(*text);
+    for (int i = 0; i < 2 && i < lines.size(); ++i) out << wholeNumber(lines[i]);
+    return out;
+}
+
+void CountdownFiles::writeFlag(int state) const {
+    QString content = QString::number(state) + kCrLf;
+    if (shared() && QFileInfo(flagPath_).size() < kMaxTextFileSize) {
+        std::optional<QString> old;
+        ignoringErrors([&] { old = readText(flagPath_); });
+        if (old) content = joinLines(splitShared(textLines(*old)).duration) + content;
+    }
+    writeText(flagPath_, content);
+}
+
+}  // namespace tiko::adjustable
