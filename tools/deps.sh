@@ -9,7 +9,7 @@ packages=(
   libx11-dev libxext-dev libxtst-dev
   xvfb xauth xdotool x11-utils
   dbus dbus-daemon python3-dbusmock
-  systemd
+  systemd libsecret-tools
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -107,7 +107,7 @@ QString Xvfb::findWindow(const QString& name, int timeoutMs) const {
     return id;
 }
 
-MockBus::MockBus() {
+MockBus::MockBus(bool withLogind) : withLogind_(withLogind) {
     if (!dir_.isValid()) return;
     const QString socket = dir_.filePath(QStringLiteral("bus"));
     const QString config = dir_.filePath(QStringLiteral("bus.conf"));
@@ -130,7 +130,7 @@ MockBus::MockBus() {
     if (!daemon_->waitForStarted(5000)) return;
     if (!waitFor([&] { return QFileInfo::exists(socket); }, 10000)) return;
     address_ = QStringLiteral("unix:path=") + socket;
-    mockReady_ = startTemplate(QStringLiteral("logind"));
+    if (withLogind_) mockReady_ = startTemplate(QStringLiteral("logind"));
 }
 
 bool MockBus::startTemplate(const QString& templ, const QStringList& extra) {
@@ -141,8 +141,10 @@ bool MockBus::startTemplate(const QString& templ, const QStringList& extra) {
     mock->setProcessEnvironment(env);
     mock->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QStringList args = {QStringLiteral("-m"), QStringLiteral("dbusmock")};
-    if (templ.startsWith(u'-') || templ.isEmpty())
+    if (templ.isEmpty())
         args << extra;
+    else if (templ.startsWith(u'-'))
+        args << templ << extra;
     else
         args << QStringLiteral("--template") << templ << extra;
     args << QStringLiteral("-l") << dir_.filePath(QStringLiteral("calls-%1.log").arg(mocks_.size()));
@@ -153,7 +155,14 @@ bool MockBus::startTemplate(const QString& templ, const QStringList& extra) {
     static int counter = 0;
     QDBusConnection bus =
         QDBusConnection::connectToBus(address_, QStringLiteral("tiko-mockbus-%1").arg(++counter));
-    const QString wanted = templ == QStringLiteral("logind") ? QStringLiteral("org.freedesktop.login1") : QString();
+    QString wanted = templ == QStringLiteral("logind") ? QStringLiteral("org.freedesktop.login1") : QString();
+    // A plain mock object names its bus name as the first argument that is no option.
+    if (templ.isEmpty() || templ.startsWith(u'-'))
+        for (const QString& a : extra)
+            if (!a.startsWith(u'-')) {
+                wanted = a;
+                break;
+            }
     if (wanted.isEmpty()) {
         QThread::msleep(500);
         return mock->state() == QProcess::Running;

@@ -55,9 +55,10 @@ private:
 // real power management. Calls are read back from the mock's log.
 class MockBus {
 public:
-    MockBus();
+    // withLogind false: the bus alone, for runs that must find no logind.
+    explicit MockBus(bool withLogind = true);
     ~MockBus();
-    bool ok() const { return !address_.isEmpty() && mockReady_; }
+    bool ok() const { return !address_.isEmpty() && (mockReady_ || !withLogind_); }
     QString address() const { return address_; }
     // Adds the bus address to an environment as the system and session bus.
     void apply(QProcessEnvironment& env) const;
@@ -70,6 +71,7 @@ private:
     QTemporaryDir dir_;
     QString address_;
     bool mockReady_ = false;
+    bool withLogind_ = true;
     std::unique_ptr<QProcess> daemon_;
     QList<std::shared_ptr<QProcess>> mocks_;
 };

@@ -1,0 +1,19 @@
+#include "maintenance.h"
+
+#include "gohst.h"
+#include "platform/recentdocs.h"
+#include "program.h"
+
+namespace tiko {
+
+void EmptyRecycleBin(Program& program) {
+    program.form<Gohst>().show();
+    program.start(QStringLiteral("qorbinempty.exe"));
+}
+
+void ClearRecentDocuments(Program& program) {
+    program.form<Gohst>().show();
+    (void)program.services().get<RecentDocuments>().clear();
+}
+
+}  // namespace tiko

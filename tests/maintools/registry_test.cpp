@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "platform/registry.h"
+
+using namespace tiko;
+
+namespace {
+
+const RegRoot HKLM = RegRoot::LocalMachine;
+const RegRoot HKCU = RegRoot::CurrentUser;
+
+struct Files {
+    QTemporaryDir dir;
+    QString machine() const { return dir.path() + "/etc/tiko-velbrand/registry.json"; }
+    QString user() const { return dir.path() + "/config/tiko-velbrand/registry.json"; }
+    FileRegistry open() const { return FileRegistry(machine(), user()); }
+};
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(FileRegistry, ValuesSurviveInTheFileOfTheirScope) {
+    Files files;
+    {
+        FileRegistry reg = files.open();
+        ASSERT_TRUE(reg.setValue(HKLM, "software\\a\\b", "Text", RegValue::sz("Jürgen")));
+        ASSERT_TRUE(reg.setValue(HKLM, "software\\a\\b", "Number", RegValue::dword(261)));
+        ASSERT_TRUE(reg.setValue(HKLM, "software\\a\\b", "Bytes", {REG_BINARY, QByteArray("\0\xff", 2)}));
+        ASSERT_TRUE(reg.setValue(HKLM, "software\\a\\b", "Zeros", {REG_SZ, QByteArray("an\0na\0", 6)}));
+        ASSERT_TRUE(reg.setValue(HKLM, "software\\a\\b", "Odd", {42, QByteArray("xyz")}));
+        ASSERT_TRUE(reg.setValue(HKCU, "software\\a\\b", "Text", RegValue::sz("user")));
+    }
+    // A second program reads what the first wrote.
+    FileRegistry reg = files.open();
+    const struct {
+        RegRoot root;
+        const char* name;
+        RegValue value;
+    } expected[] = {
+        {HKLM, "Text", RegValue::sz("Jürgen")},
+        {HKLM, "Number", {REG_DWORD, QByteArray("\x05\x01\0\0", 4)}},
+        {HKLM, "Bytes", {REG_BINARY, QByteArray("\0\xff", 2)}},
+        {HKLM, "Zeros", {REG_SZ, QByteArray("an\0na\0", 6)}},
+        {HKLM, "Odd", {42, QByteArray("xyz")}},
+        {HKCU, "Text", RegValue::sz("user")},
+    };
+    for (const auto& e : expected) {
+        RegValue v;
+        ASSERT_TRUE(reg.queryValue(e.root, "software\\a\\b", e.name, v)) << e.name;
+        EXPECT_EQ(v, e.value) << e.name;
+    }
+    // Text stays readable in the file.
+    EXPECT_TRUE(QString::fromUtf8(readAll(files.machine())).contains("Jürgen"));
+    EXPECT_FALSE(readAll(files.machine()).contains("user"));
+}
+
+TEST(FileRegistry, NamesCompareWithoutLetterCaseAndKeepTheirFirstSpelling) {
+    Files files;
+    FileRegistry reg = files.open();
+    ASSERT_TRUE(reg.setValue(HKLM, "software\\microsoft\\windows\\currentversion\\run", "AutoRun", RegValue::sz("1")));
+    ASSERT_TRUE(reg.setValue(HKLM, "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\\", "AUTORUN",
+                             RegValue::sz("2")));
+    RegValue v;
+    ASSERT_TRUE(reg.queryValue(HKLM, "Software\\Microsoft\\Windows\\CurrentVersion\\RUN", "autorun", v));
+    EXPECT_EQ(v.data, "2");
+    const QByteArray file = readAll(files.machine());
+    EXPECT_TRUE(file.contains("software\\\\microsoft\\\\windows\\\\currentversion\\\\run"));
+    EXPECT_TRUE(file.contains("\"AutoRun\""));
+    EXPECT_FALSE(file.contains("AUTORUN"));
+}
+
+TEST(FileRegistry, OpenKeyAndMissingValues) {
+    Files files;
+    FileRegistry reg = files.open();
+    EXPECT_FALSE(reg.openKey(HKLM, "software\\x"));
+    ASSERT_TRUE(reg.setValue(HKLM, "software\\x\\y", "v", RegValue::sz("1")));
+    EXPECT_TRUE(reg.openKey(HKLM, "software\\x\\y"));
+    EXPECT_TRUE(reg.openKey(HKLM, "SOFTWARE\\X")) << "a key exists when a key below it does";
+    EXPECT_FALSE(reg.openKey(HKLM, "software\\x\\yz"));
+    EXPECT_FALSE(reg.openKey(HKCU, "software\\x\\y"));
+    RegValue v{REG_DWORD, "kept"};
+    EXPECT_FALSE(reg.queryValue(HKLM, "software\\x\\y", "w", v));
+    EXPECT_FALSE(reg.queryValue(HKLM, "software\\nothing", "v", v));
+}
+
+TEST(FileRegistry, DeleteRemovesTheValueAndKeepsTheKey) {
+    Files files;
+    FileRegistry reg = files.open();
+    ASSERT_TRUE(reg.setValue(HKLM, "k", "a", RegValue::sz("1")));
+    ASSERT_TRUE(reg.setValue(HKLM, "k", "b", RegValue::sz("2")));
+    EXPECT_TRUE(reg.deleteValue(HKLM, "K", "A"));
+    RegValue v;
+    EXPECT_FALSE(reg.queryValue(HKLM, "k", "a", v));
+    EXPECT_TRUE(reg.queryValue(HKLM, "k", "b", v));
+    EXPECT_TRUE(reg.deleteValue(HKLM, "k", "b"));
+    EXPECT_TRUE(reg.openKey(HKLM, "k"));
+    EXPECT_FALSE(reg.deleteValue(HKLM, "k", "b"));
+    EXPECT_FALSE(reg.deleteValue(HKLM, "other", "b"));
+}
+
+TEST(FileRegistry, DeletingWhatIsNotThereWritesNoFile) {
+    Files files;
+    FileRegistry reg = files.open();
+    EXPECT_FALSE(reg.deleteValue(HKLM, "software\\microsoft\\windows\\currentversion\\runonce", "AutoRun"));
+    EXPECT_FALSE(QFileInfo::exists(files.machine()));
+}
+
+TEST(FileRegistry, UnwritableMachineScopeFailsQuietly) {
+    Files files;
+    // A plain file where the folder should be: no one can create the store,
+    // root included.
+    QFile blocker(files.dir.path() + "/etc");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    FileRegistry reg = files.open();
+    EXPECT_FALSE(reg.setValue(HKLM, "software\\x", "v", RegValue::sz("1")));
+    EXPECT_FALSE(reg.deleteValue(HKLM, "software\\x", "v"));
+    RegValue v;
+    EXPECT_FALSE(reg.queryValue(HKLM, "software\\x", "v", v));
+    EXPECT_FALSE(reg.openKey(HKLM, "software\\x"));
+    // The user's scope is not affected.
+    EXPECT_TRUE(reg.setValue(HKCU, "software\\x", "v", RegValue::sz("1")));
+    EXPECT_TRUE(reg.queryValue(HKCU, "software\\x", "v", v));
+}
+
+TEST(FileRegistry, ExistingStoreThatCannotBeReplacedKeepsItsValues) {
+    Files files;
+    {
+        FileRegistry reg = files.open();
+        ASSERT_TRUE(reg.setValue(HKLM, "k", "v", RegValue::sz("alt")));
+    }
+    QFile::setPermissions(files.machine(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(QFileInfo(files.machine()).absolutePath(),
+                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    FileRegistry reg = files.open();
+    const bool writable = QFileInfo(QFileInfo(files.machine()).absolutePath()).isWritable();
+    const bool wrote = reg.setValue(HKLM, "k", "v", RegValue::sz("neu"));
+    RegValue v;
+    ASSERT_TRUE(reg.queryValue(HKLM, "k", "v", v));
+    if (!writable) {  // root may write anyway
+        EXPECT_FALSE(wrote);
+        EXPECT_EQ(v.data, "alt");
+    }
+    QFile::setPermissions(QFileInfo(files.machine()).absolutePath(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(FileRegistry, DamagedFileReadsAsEmptyAndIsReplacedOnWrite) {
+    Files files;
+    FileRegistry reg = files.open();
+    ASSERT_TRUE(reg.setValue(HKLM, "k", "v", RegValue::sz("1")));
+    for (const QByteArray& junk : {QByteArray("{ nicht json"), QByteArray("[]"), QByteArray("\0\0\0", 3),
+                                   QByteArray(R"({"keys":{"k":{"v":{"type":"x"},"w":{"type":1,"text":"ok"}}}})")}) {
+        QFile f(files.machine());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(junk);
+        f.close();
+        RegValue v;
+        EXPECT_FALSE(reg.queryValue(HKLM, "k", "v", v)) << junk.constData();
+    }
+    RegValue w;
+    EXPECT_TRUE(reg.queryValue(HKLM, "k", "w", w)) << "sound values of a partly damaged file are kept";
+    ASSERT_TRUE(reg.setValue(HKLM, "k", "v", RegValue::sz("2")));
+    RegValue v;
+    ASSERT_TRUE(reg.queryValue(HKLM, "k", "v", v));
+    EXPECT_EQ(v.data, "2");
+}
+
+TEST(FileRegistry, DefaultPlacesAndTheirVariables) {
+    QTemporaryDir dir;
+    const QByteArray oldMachine = qgetenv("TIKO_REGISTRY_MACHINE");
+    const QByteArray oldUser = qgetenv("TIKO_REGISTRY_USER");
+    const QByteArray oldXdg = qgetenv("XDG_CONFIG_HOME");
+
+    qunsetenv("TIKO_REGISTRY_MACHINE");
+    qunsetenv("TIKO_REGISTRY_USER");
+    qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+    EXPECT_EQ(FileRegistry::defaultMachineFile(), "/etc/tiko-velbrand/registry.json");
+    EXPECT_EQ(FileRegistry::defaultUserFile(), dir.path() + "/tiko-velbrand/registry.json");
+
+    qputenv("TIKO_REGISTRY_MACHINE", (dir.path() + "/m.json").toUtf8());
+    qputenv("TIKO_REGISTRY_USER", (dir.path() + "/u.json").toUtf8());
+    FileRegistry reg;
+    EXPECT_EQ(reg.fileOf(HKLM), dir.path() + "/m.json");
+    EXPECT_EQ(reg.fileOf(HKCU), dir.path() + "/u.json");
+    EXPECT_TRUE(reg.setValue(HKLM, "k", "v", RegValue::sz("1")));
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/m.json"));
+
+    auto restore = [](const char* name, const QByteArray& old) {
+        if (old.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, old);
+    };
+    restore("TIKO_REGISTRY_MACHINE", oldMachine);
+    restore("TIKO_REGISTRY_USER", oldUser);
+    restore("XDG_CONFIG_HOME", oldXdg);
+}
+
+TEST(FakeRegistry, ReadOnlyScopeRefusesWrites) {
+    FakeRegistry reg;
+    reg.machineWritable = false;
+    EXPECT_FALSE(reg.setValue(HKLM, "k", "v", RegValue::sz("1")));
+    EXPECT_TRUE(reg.setValue(HKCU, "k", "v", RegValue::sz("1")));
+    EXPECT_EQ(reg.saves, 1);
+}
