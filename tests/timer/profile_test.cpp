@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "profile.h"
+
+using namespace tiko;
+
+namespace {
+
+struct ProfileFile : ::testing::Test {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("test.ini"));
+
+    void put(const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray bytes() const {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+}  // namespace
+
+TEST_F(ProfileFile, ExistingKeysKeepTheirPlaceAndNewOnesGoToTheEndOfTheirSection) {
+    put("[A]\r\none=1\r\ntwo=2\r\n\r\n[B]\r\nx=9\r\n");
+    ASSERT_TRUE(profile::writeString("A", "one", "uno", path));
+    ASSERT_TRUE(profile::writeString("A", "three", "3", path));
+    ASSERT_TRUE(profile::writeString("B", "y", "8", path));
+    ASSERT_TRUE(profile::writeString("C", "z", "7", path));
+    EXPECT_EQ(bytes(), QByteArray("[A]\r\none=uno\r\ntwo=2\r\nthree=3\r\n\r\n[B]\r\nx=9\r\ny=8\r\n[C]\r\nz=7\r\n"));
+}
+
+TEST_F(ProfileFile, NamesAreComparedWithoutLetterCaseAndKeepTheirFirstSpelling) {
+    put("[Form123]\r\nCombo1=3\r\n");
+    ASSERT_TRUE(profile::writeString("FORM123", "combo1", "5", path));
+    EXPECT_EQ(bytes(), QByteArray("[Form123]\r\nCombo1=5\r\n"));
+    EXPECT_EQ(profile::readString("form123", "COMBO1", "d", path), "5");
+    EXPECT_EQ(profile::keys("FORM123", path), QStringList{"Combo1"});
+}
+
+TEST_F(ProfileFile, NewFileIsWindows1252WithCrLf) {
+    ASSERT_TRUE(profile::writeString("Fenster", "Text1", QStringLiteral("Grüße €"), path));
+    EXPECT_EQ(bytes(), QByteArray("[Fenster]\r\nText1=Gr\xFC\xDF" "e \x80\r\n"));
+    EXPECT_EQ(profile::readString("Fenster", "Text1", {}, path), QStringLiteral("Grüße €"));
+}
+
+TEST_F(ProfileFile, ReadsFilesWithBareLineFeeds) {
+    put("[S]\nk = v \nq=\"  quoted  \"\n");
+    EXPECT_EQ(profile::readString("S", "k", {}, path), "v");
+    EXPECT_EQ(profile::readString("S", "q", {}, path), "  quoted  ");
+}
+
+TEST_F(ProfileFile, ReadDeliversAtMostBufferMinusOneCharacters) {
+    const QString longValue(300, u'x');
+    ASSERT_TRUE(profile::writeString("S", "k", longValue, path));
+    QString out;
+    EXPECT_EQ(profile::getString("S", "k", {}, out, 256, path), 255);
+    EXPECT_EQ(out, QString(255, u'x'));
+    EXPECT_EQ(profile::getString("S", "k", {}, out, 1, path), 0);
+}
+
+TEST_F(ProfileFile, MissingFileSectionOrKeyGivesTheDefault) {
+    QString out;
+    EXPECT_EQ(profile::getString("S", "k", "dflt", out, 256, path), 4);
+    EXPECT_EQ(out, "dflt");
+    put("[S]\r\nk=1\r\n");
+    EXPECT_EQ(profile::readString("T", "k", "d", path), "d");
+    EXPECT_EQ(profile::readString("S", "other", "", path), "");
+}
+
+TEST_F(ProfileFile, KeysOfAnotherSectionAreNotFound) {
+    put("[A]\r\nk=a\r\n[B]\r\nk=b\r\n");
+    EXPECT_EQ(profile::readString("B", "k", {}, path), "b");
+    ASSERT_TRUE(profile::writeString("A", "new", "n", path));
+    EXPECT_EQ(bytes(), QByteArray("[A]\r\nk=a\r\nnew=n\r\n[B]\r\nk=b\r\n"));
+}
+
+TEST_F(ProfileFile, ALineBreakInAValueCannotSplitTheEntry) {
+    ASSERT_TRUE(profile::writeString("S", "k", "a\r\nb", path));
+    ASSERT_TRUE(profile::writeString("S", "after", "1", path));
+    EXPECT_EQ(profile::keys("S", path), (QStringList{"k", "after"}));
+    EXPECT_EQ(profile::readString("S", "k", {}, path), "a  b");
+}
+
+TEST_F(ProfileFile, WriteIntoAMissingFolderFails) {
+    EXPECT_FALSE(profile::writeString("S", "k", "v", dir.filePath("no/such/folder/x.ini")));
+}
+
+TEST_F(ProfileFile, DeletesKeysAndSections) {
+    put("[A]\r\nk=1\r\nl=2\r\n[B]\r\nm=3\r\n");
+    ASSERT_TRUE(profile::deleteKey("a", "K", path));
+    ASSERT_TRUE(profile::deleteSection("B", path));
+    EXPECT_EQ(bytes(), QByteArray("[A]\r\nl=2\r\n"));
+    EXPECT_EQ(profile::sections(path), QStringList{"A"});
+}
