@@ -1,0 +1,131 @@
+#!/bin/bash
+# Start-up benchmark: time from exec to the first visible window and the
+# resident memory once the window is visible, for quorvel and, when it is
+# installed, kshutdown, in the same run under a private Xvfb. Prints both and
+# the ratios quorvel / kshutdown.
+#
+#   bench/startup.sh [path/to/quorvel] [runs]
+#
+# Needs Xvfb and xdotool. Not part of the test run.
+set -u
+
+here=$(cd "$(dirname "$0")" && pwd)
+quorvel=${1:-$here/../build/bin/quorvel}
+runs=${2:-5}
+
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "startup.sh: $tool fehlt" >&2; exit 2; }
+done
+[ -x "$quorvel" ] || { echo "startup.sh: $quorvel nicht gefunden (erst bauen)" >&2; exit 2; }
+
+work=$(mktemp -d)
+xvfb_pid=
+bus_pid=
+cleanup() {
+    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A free display of our own.
+display=
+for n in $(seq 150 250); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+        [ -S "/tmp/.X11-unix/X$n" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -S "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+        display=":$n"
+        break
+    fi
+    xvfb_pid=
+done
+[ -n "$display" ] || { echo "startup.sh: kein freies Xvfb-Display" >&2; exit 2; }
+
+# The programs run with a home of their own and touch nothing of the user's.
+mkdir -p "$work/home" "$work/runtime"
+chmod 700 "$work/runtime"
+export DISPLAY=$display QT_QPA_PLATFORM=xcb HOME=$work/home XDG_RUNTIME_DIR=$work/runtime \
+    XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share XDG_CACHE_HOME=$work/home/.cache \
+    TIKO_REGISTRY_MACHINE=$work/machine.json TIKO_REGISTRY_USER=$work/user.json
+
+# A session bus of our own, as a desktop session has one; without it the
+# first program to ask would start one by autolaunch and pay for it.
+if command -v dbus-daemon >/dev/null; then
+    if bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null); then
+        export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+        bus_pid=$(sed -n 2p <<<"$bus")
+    fi
+fi
+
+now_us() { echo $(( $(date +%s%N) / 1000 )); }
+
+# One run: prints "<microseconds to visible window> <VmRSS kB>", or nothing.
+measure() {
+    local t0 t1 pid rss
+    t0=$(now_us)
+    "$@" >/dev/null 2>&1 &
+    pid=$!
+    # Polled by hand: xdotool's own --sync waits half a second between tries,
+    # too coarse for a start-up time.
+    local deadline=$((t0 + 30000000))
+    until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do
+        if [ "$(now_us)" -gt "$deadline" ] || ! kill -0 "$pid" 2>/dev/null; then
+            kill "$pid" 2>/dev/null
+            wait "$pid" 2>/dev/null
+            return
+        fi
+        sleep 0.005
+    done
+    t1=$(now_us)
+    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null)
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    echo "$((t1 - t0)) ${rss:-0}"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
+
+# Runs a program several times; prints "<median ms> <median kB>".
+bench() {
+    local times=() rsses=() out
+    for _ in $(seq "$runs"); do
+        out=$(measure "$@")
+        [ -n "$out" ] || continue
+        times+=("${out% *}")
+        rsses+=("${out#* }")
+    done
+    [ ${#times[@]} -gt 0 ] || return 1
+    local t r
+    t=$(printf '%s\n' "${times[@]}" | median)
+    r=$(printf '%s\n' "${rsses[@]}" | median)
+    awk -v t="$t" -v r="$r" 'BEGIN { printf "%.1f %d\n", t / 1000, r }'
+}
+
+printf '%-10s %14s %14s\n' "Programm" "Start (ms)" "RSS (kB)"
+if ! q=$(bench "$quorvel"); then
+    echo "startup.sh: quorvel zeigte kein Fenster" >&2
+    exit 1
+fi
+printf '%-10s %14s %14s\n' quorvel ${q}
+
+if command -v kshutdown >/dev/null; then
+    if k=$(bench kshutdown); then
+        printf '%-10s %14s %14s\n' kshutdown ${k}
+        read -r qt qr <<<"$q"
+        read -r kt kr <<<"$k"
+        awk -v qt="$qt" -v kt="$kt" -v qr="$qr" -v kr="$kr" 'BEGIN {
+            printf "Verhältnis Startzeit quorvel/kshutdown: %.2f\n", qt / kt
+            printf "Verhältnis Speicher  quorvel/kshutdown: %.2f\n", qr / kr
+        }'
+    else
+        echo "kshutdown zeigte kein Fenster; keine Verhältnisse"
+    fi
+else
+    echo "kshutdown ist nicht installiert; keine Verhältnisse"
+fi
