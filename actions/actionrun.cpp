@@ -1,0 +1,66 @@
+#include "actionrun.h"
+
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include "screensaver.h"
+#include "trash.h"
+
+namespace tiko::actions {
+
+void allowRunningWithoutDisplay() {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    qputenv("QT_QPA_PLATFORM", wayland ? "wayland;xcb;offscreen" : "xcb;offscreen");
+}
+
+namespace {
+
+void printError(const Program& program, const QString& text) {
+    QTextStream err(stderr);
+    err << program.title() << ": " << text << Qt::endl;
+}
+
+}  // namespace
+
+void reportFailure(Program& program, const QString& text) {
+    printError(program, text);
+    if (program.exitCode() == 0) program.setExitCode(1);
+    const bool unseen =
+        program.interactive() && QGuiApplication::platformName() == QLatin1String("offscreen");
+    if (!unseen) program.msgBox(text, MsgButtons::OK, MsgIcon::Critical);
+}
+
+int runPower(Program& program, PowerAction action, bool force) {
+    program.dispatch([&] {
+        const PowerResult r = program.services().get<Power>().request(action, force);
+        if (!r.ok()) reportFailure(program, r.message);
+    });
+    return program.exitCode();
+}
+
+int runScreenSaver(Program& program) {
+    program.dispatch([&] {
+        const QString problem = program.services().get<ScreenSaver>().activate();
+        if (!problem.isEmpty()) reportFailure(program, problem);
+    });
+    return program.exitCode();
+}
+
+int runEmptyTrash(Program& program) {
+    program.dispatch([&] {
+        const TrashResult r = program.services().get<Trash>().empty();
+        switch (r.kind) {
+            case TrashResult::Emptied: break;
+            case TrashResult::NoTrash:
+                // Nothing to empty: no box, but the caller can tell.
+                printError(program, r.message);
+                program.setExitCode(1);
+                break;
+            case TrashResult::Failed: reportFailure(program, r.message); break;
+        }
+    });
+    return program.exitCode();
+}
+
+}  // namespace tiko::actions

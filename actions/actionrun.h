@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+
+#include "power.h"
+#include "program.h"
+
+namespace tiko::actions {
+
+// Lets a program that may run without a desktop (a scheduled task, a timer
+// after log-out) start all the same: where the environment names no Qt
+// platform, the usual one is tried first and a display-less one after it.
+// Call before the application object is made.
+void allowRunningWithoutDisplay();
+
+// Reports a failure the user should know of: always on standard error, and
+// as a message box titled with the program's title where a screen shows it
+// (a box on an invisible screen would wait forever). Marks the exit code.
+void reportFailure(Program& program, const QString& text);
+
+// The action programs' whole work; each returns the process's exit code.
+int runPower(Program& program, PowerAction action, bool force);
+int runScreenSaver(Program& program);
+int runEmptyTrash(Program& program);
+
+}  // namespace tiko::actions

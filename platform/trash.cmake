@@ -1,0 +1,4 @@
+# Emptying the home trash of the freedesktop Trash specification.
+add_library(tiko_platform_trash STATIC ${CMAKE_CURRENT_LIST_DIR}/trash.cpp ${CMAKE_CURRENT_LIST_DIR}/trash.h)
+target_include_directories(tiko_platform_trash PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(tiko_platform_trash PUBLIC tiko_platform)

@@ -1,0 +1,51 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace tiko {
+
+struct TrashResult {
+    enum Kind { Emptied, NoTrash, Failed };
+    Kind kind = Emptied;
+    int removed = 0;          // entries of files/ removed
+    QStringList leftOver;     // paths that could not be removed
+    QString message;          // German, for NoTrash and Failed
+};
+
+// Emptying the user's trash.
+class Trash {
+public:
+    virtual ~Trash() = default;
+    virtual TrashResult empty() = 0;
+
+    static std::shared_ptr<Trash> createDefault();
+};
+
+// The home trash of the freedesktop Trash specification: $XDG_DATA_HOME/Trash
+// (by default ~/.local/share/Trash) with its files and info folders. Entries
+// are removed without following symbolic links, so nothing outside the trash
+// is touched.
+class HomeTrash : public Trash {
+public:
+    explicit HomeTrash(QString trashFolder = homeTrashFolder()) : folder_(std::move(trashFolder)) {}
+    TrashResult empty() override;
+
+    // Empty when neither XDG_DATA_HOME nor HOME gives a place.
+    static QString homeTrashFolder();
+
+private:
+    QString folder_;
+};
+
+class FakeTrash : public Trash {
+public:
+    TrashResult empty() override {
+        ++calls;
+        return result;
+    }
+    int calls = 0;
+    TrashResult result;
+};
+
+}  // namespace tiko

@@ -1,0 +1,11 @@
+#include <QApplication>
+
+#include "abmeldn.h"
+#include "actionrun.h"
+
+int main(int argc, char** argv) {
+    tiko::actions::allowRunningWithoutDisplay();
+    QApplication app(argc, argv);
+    tiko::Program program(tiko::processInfo(QStringLiteral("abmelden.exe"), QStringLiteral("Abmelden"), {11, 0, 70}));
+    return program.run<tiko::abmeldn>();
+}

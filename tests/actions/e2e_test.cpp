@@ -1,0 +1,472 @@
+// The real action programs, run as processes against a private D-Bus bus with
+// the logind mock. The bus address is set for every run; no run can reach the
+// machine's own logind.
+#include <gtest/gtest.h>
+
+#include <QDBusConnectionInterface>
+#include <QDBusUnixFileDescriptor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "busguard.h"
+
+using namespace tiko::test;
+
+namespace {
+
+const QRegularExpression kStateChanging(
+    QStringLiteral("^(PowerOff|Reboot|Suspend|Hibernate|HybridSleep|SuspendThenHibernate|Terminate|Lock|KillSession|"
+                   "TerminateSession|TerminateUser|LockSession|LockSessions|SetActive)\\b"));
+
+struct Outcome {
+    bool finished = false;
+    int exitCode = -1;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    QString err;
+    qint64 ms = 0;
+};
+
+// The environment of a run: the private bus as system and session bus, no
+// display, no session of the caller's own.
+QProcessEnvironment environmentFor(const MockBus& bus) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_ID"}) env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    bus.apply(env);
+    return env;
+}
+
+class Process {
+public:
+    Process(const QString& program, const MockBus& bus, QProcessEnvironment env, const QStringList& args = {}) {
+        bus.apply(env);  // whatever the caller built, the private bus is the only one
+        p_.setProcessEnvironment(env);
+        p_.setWorkingDirectory(QDir::tempPath());
+        timer_.start();
+        p_.start(binDir() + u'/' + program, args);
+    }
+    ~Process() {
+        if (p_.state() != QProcess::NotRunning) {
+            p_.kill();
+            p_.waitForFinished(3000);
+        }
+    }
+    Outcome wait(int timeoutMs) {
+        Outcome r;
+        r.finished = p_.waitForFinished(timeoutMs);
+        r.ms = timer_.elapsed();
+        r.exitCode = p_.exitCode();
+        r.status = p_.exitStatus();
+        r.err = QString::fromUtf8(p_.readAllStandardError());
+        return r;
+    }
+    QProcess& process() { return p_; }
+
+private:
+    QProcess p_;
+    QElapsedTimer timer_;
+};
+
+Outcome run(const QString& program, const MockBus& bus, const QProcessEnvironment& env, const QStringList& args = {},
+        int timeoutMs = 20000) {
+    Process p(program, bus, env, args);
+    return p.wait(timeoutMs);
+}
+
+// The state-changing calls of a mock's log; a refused call logs a second
+// line, "... raised: ...", which is not a call of its own.
+QStringList stateChanges(const QString& log) {
+    QStringList out = logLines(log).filter(kStateChanging);
+    out.removeIf([](const QString& l) { return l.contains(QStringLiteral(" raised: ")); });
+    return out;
+}
+
+// What a run added to a mock's log.
+QStringList newStateChanges(const MockBus& bus, const QString& before) {
+    return stateChanges(bus.calls().mid(before.size()));
+}
+
+// --- the logind programs --------------------------------------------------
+
+struct PowerCase {
+    const char* program;
+    const char* expected;
+};
+
+class PowerPrograms : public ::testing::TestWithParam<PowerCase> {
+protected:
+    static void SetUpTestSuite() {
+        bus = new MockBus;
+        if (!bus->ok()) return;
+        QDBusConnection c = connectTo(*bus);
+        session = addSession(c, QStringLiteral("e2e"));
+    }
+    static void TearDownTestSuite() {
+        delete bus;
+        bus = nullptr;
+    }
+    static MockBus* bus;
+    static QString session;
+};
+MockBus* PowerPrograms::bus = nullptr;
+QString PowerPrograms::session;
+
+TEST_P(PowerPrograms, CallsTheirOneLogindMethod) {
+    ASSERT_TRUE(bus && bus->ok());
+    QProcessEnvironment env = environmentFor(*bus);
+    env.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("e2e"));
+    const QString before = bus->calls();
+    const Outcome r = run(QString::fromLatin1(GetParam().program), *bus, env);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.status, QProcess::NormalExit);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(newStateChanges(*bus, before), QStringList{QString::fromLatin1(GetParam().expected)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, PowerPrograms,
+                         ::testing::Values(PowerCase{"herunterfahren", "PowerOff False"},
+                                           PowerCase{"qorshutforce", "PowerOff True"},
+                                           PowerCase{"neustarten", "Reboot False"},
+                                           PowerCase{"qorrebootforce", "Reboot True"},
+                                           PowerCase{"ruhezustand", "Hibernate False"},
+                                           PowerCase{"standby", "Suspend False"},
+                                           PowerCase{"sperren", "Lock"}),
+                         [](const auto& info) { return std::string(info.param.program); });
+
+TEST(PowerProgramsE2E, SperrenLocksTheCallersSessionOnly) {
+    MockBus bus;
+    ASSERT_TRUE(bus.ok());
+    QDBusConnection c = connectTo(bus);
+    const QString mine = addSession(c, QStringLiteral("m1"));
+    const QString other = addSession(c, QStringLiteral("m2"));
+    QProcessEnvironment env = environmentFor(bus);
+    env.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("m1"));
+    const Outcome r = run(QStringLiteral("sperren"), bus, env);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(methodsCalledOn(c, kLogin1, mine), QStringList{QStringLiteral("Lock")});
+    EXPECT_TRUE(methodsCalledOn(c, kLogin1, other).isEmpty());
+}
+
+TEST(PowerProgramsE2E, ABlockingApplicationHoldsUpTheNormalShutDownButNotTheForcedOne) {
+    MockBus bus;
+    ASSERT_TRUE(bus.ok());
+    QDBusConnection c = connectTo(bus);
+    const QDBusMessage held = callOn(c, kLogin1, kLogin1Path, QStringLiteral("org.freedesktop.login1.Manager"),
+                                     QStringLiteral("Inhibit"),
+                                     {QStringLiteral("shutdown"), QStringLiteral("Brenner"),
+                                      QStringLiteral("Brennt eine DVD"), QStringLiteral("block")});
+    const QDBusUnixFileDescriptor fd = held.arguments().value(0).value<QDBusUnixFileDescriptor>();
+    ASSERT_TRUE(fd.isValid());
+
+    const Outcome normal = run(QStringLiteral("herunterfahren"), bus, environmentFor(bus));
+    ASSERT_TRUE(normal.finished);
+    EXPECT_NE(normal.exitCode, 0);
+    EXPECT_TRUE(normal.err.contains(QStringLiteral("Herunterfahren ist nicht möglich."))) << normal.err.toStdString();
+    EXPECT_TRUE(normal.err.contains(QStringLiteral("Brenner (Brennt eine DVD)"))) << normal.err.toStdString();
+    EXPECT_TRUE(stateChanges(bus.calls()).isEmpty());
+
+    const Outcome forced = run(QStringLiteral("qorshutforce"), bus, environmentFor(bus));
+    EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();
+    EXPECT_EQ(stateChanges(bus.calls()), QStringList{QStringLiteral("PowerOff True")});
+}
+
+TEST(PowerProgramsE2E, WorksWithoutAnyDisplayAsAScheduledTaskWouldRunIt) {
+    MockBus bus;
+    ASSERT_TRUE(bus.ok());
+    QProcessEnvironment env = environmentFor(bus);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));  // no platform named and no display to find
+    const Outcome r = run(QStringLiteral("ruhezustand"), bus, env);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.status, QProcess::NormalExit);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(stateChanges(bus.calls()), QStringList{QStringLiteral("Hibernate False")});
+}
+
+TEST(PowerProgramsE2E, WithoutLogindEachSaysSoAndExitsNonZero) {
+    MockBus bus(false);
+    ASSERT_TRUE(bus.ok());
+    for (const char* program : {"herunterfahren", "qorrebootforce", "ruhezustand", "standby", "sperren"}) {
+        const Outcome r = run(QString::fromLatin1(program), bus, environmentFor(bus));
+        ASSERT_TRUE(r.finished) << program;
+        EXPECT_EQ(r.status, QProcess::NormalExit) << program;
+        EXPECT_NE(r.exitCode, 0) << program;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("systemd-logind) ist nicht erreichbar"))) << r.err.toStdString();
+        EXPECT_LT(r.ms, 10000) << program;
+    }
+}
+
+TEST(PowerProgramsE2E, ARefusalIsReportedWithTheReason) {
+    MockBus bus;
+    ASSERT_TRUE(bus.ok());
+    QDBusConnection c = connectTo(bus);
+    ASSERT_TRUE(addMockMethod(c, kLogin1, kLogin1Path, QStringLiteral("org.freedesktop.login1.Manager"),
+                              QStringLiteral("Suspend"), QStringLiteral("b"), QString(),
+                              QStringLiteral("raise dbus.exceptions.DBusException('Sleep verb not supported', "
+                                             "name='org.freedesktop.login1.SleepVerbNotSupported')")));
+    const Outcome r = run(QStringLiteral("standby"), bus, environmentFor(bus));
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Standby ist nicht möglich."))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Sleep verb not supported"))) << r.err.toStdString();
+}
+
+TEST(PowerProgramsE2E, ASilentLogindIsGivenUpOnWithinSeconds) {
+    MockBus bus;
+    ASSERT_TRUE(bus.ok());
+    QDBusConnection c = connectTo(bus);
+    ASSERT_TRUE(addMockMethod(c, kLogin1, kLogin1Path, QStringLiteral("org.freedesktop.login1.Manager"),
+                              QStringLiteral("Reboot"), QStringLiteral("b"), QString(),
+                              QStringLiteral("import time; time.sleep(15)")));
+    const Outcome r = run(QStringLiteral("qorrebootforce"), bus, environmentFor(bus), {}, 14000);
+    ASSERT_TRUE(r.finished) << "the program hung";
+    EXPECT_LT(r.ms, 10000);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("antwortet nicht"))) << r.err.toStdString();
+}
+
+// --- abmelden ---------------------------------------------------------------
+
+TEST(AbmeldenE2E, TerminatesTheCallersSessionAndIsGone) {
+    MockBus bus;
+    ASSERT_TRUE(bus.ok());
+    QDBusConnection c = connectTo(bus);
+    const QString mine = addSession(c, QStringLiteral("a1"));
+    const QString other = addSession(c, QStringLiteral("a2"));
+    QProcessEnvironment env = environmentFor(bus);
+    env.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("a1"));
+    // Any command line behaves the same.
+    const Outcome r = run(QStringLiteral("abmelden"), bus, env, {QStringLiteral("/irgendwas"), QStringLiteral("1")});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.status, QProcess::NormalExit);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(methodsCalledOn(c, kLogin1, mine), QStringList{QStringLiteral("Terminate")});
+    EXPECT_TRUE(methodsCalledOn(c, kLogin1, other).isEmpty());
+    EXPECT_EQ(stateChanges(bus.calls()), QStringList{QStringLiteral("Terminate")});
+}
+
+TEST(AbmeldenE2E, ARefusedLogOffEndsWithoutAnyWindowEvenWithADisplay) {
+    Xvfb x;
+    if (!x.ok()) GTEST_SKIP() << "Xvfb not available";
+    MockBus bus;
+    ASSERT_TRUE(bus.ok());
+    QDBusConnection c = connectTo(bus);
+    const QString mine = addSession(c, QStringLiteral("r1"));
+    ASSERT_TRUE(addMockMethod(c, kLogin1, mine, QStringLiteral("org.freedesktop.login1.Session"),
+                              QStringLiteral("Terminate"), QString(), QString(),
+                              QStringLiteral("raise dbus.exceptions.DBusException('Access denied', "
+                                             "name='org.freedesktop.DBus.Error.AccessDenied')")));
+    QProcessEnvironment env = environmentFor(bus);
+    env.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("r1"));
+    env.insert(QStringLiteral("DISPLAY"), x.display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // A message box would keep the process alive; it must end by itself.
+    const Outcome r = run(QStringLiteral("abmelden"), bus, env, {}, 10000);
+    ASSERT_TRUE(r.finished) << "abmelden did not end by itself";
+    EXPECT_EQ(r.status, QProcess::NormalExit);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(stateChanges(bus.calls()), QStringList{QStringLiteral("Terminate")});
+}
+
+TEST(AbmeldenE2E, WithoutLogindItEndsQuietlyAndNonZero) {
+    MockBus bus(false);
+    ASSERT_TRUE(bus.ok());
+    const Outcome r = run(QStringLiteral("abmelden"), bus, environmentFor(bus));
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.status, QProcess::NormalExit);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_LT(r.ms, 10000);
+}
+
+// --- a failure box on a real display -----------------------------------------
+
+TEST(FailureBoxE2E, AppearsUnderTheProgramTitleAndTheProgramEndsAfterOk) {
+    Xvfb x;
+    if (!x.ok()) GTEST_SKIP() << "Xvfb not available";
+    MockBus bus(false);
+    ASSERT_TRUE(bus.ok());
+    QProcessEnvironment env = environmentFor(bus);
+    env.insert(QStringLiteral("DISPLAY"), x.display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    Process p(QStringLiteral("ruhezustand"), bus, env);
+    const QString box = x.findWindow(QStringLiteral("^Ruhezustand$"), 15000);
+    ASSERT_FALSE(box.isEmpty()) << "no message box titled Ruhezustand";
+    EXPECT_EQ(p.process().state(), QProcess::Running);  // waiting for the user
+    x.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    x.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    const Outcome r = p.wait(10000);
+    ASSERT_TRUE(r.finished);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Ruhezustand ist nicht möglich."))) << r.err.toStdString();
+}
+
+// --- qormonoff ----------------------------------------------------------------
+
+TEST(QormonoffE2E, WithoutADisplayItSaysSoAndEndsWithoutCrashing) {
+    MockBus bus(false);
+    ASSERT_TRUE(bus.ok());
+    const Outcome r = run(QStringLiteral("qormonoff"), bus, environmentFor(bus));
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.status, QProcess::NormalExit);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("qorblankvista: Der Bildschirm kann nicht geschaltet werden")))
+        << r.err.toStdString();
+}
+
+TEST(QormonoffE2E, ADisplayWithoutPowerControlShowsTheBoxWithoutAWindowOfItsOwn) {
+    Xvfb x;  // offers no DPMS
+    if (!x.ok()) GTEST_SKIP() << "Xvfb not available";
+    MockBus bus(false);
+    ASSERT_TRUE(bus.ok());
+    QProcessEnvironment env = environmentFor(bus);
+    env.insert(QStringLiteral("DISPLAY"), x.display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    Process p(QStringLiteral("qormonoff"), bus, env);
+    const QString box = x.findWindow(QStringLiteral("^qorblankvista$"), 15000);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_TRUE(x.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                           QStringLiteral("^qormonoff$")})
+                    .isEmpty());
+    x.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    x.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    const Outcome r = p.wait(10000);
+    ASSERT_TRUE(r.finished);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("DPMS"))) << r.err.toStdString();
+}
+
+// --- qorsaver -------------------------------------------------------------------
+
+TEST(QorsaverE2E, AsksTheScreenSaverServiceOnTheSessionBus) {
+    MockBus bus(false);
+    ASSERT_TRUE(bus.ok());
+    const QString saver = QStringLiteral("org.freedesktop.ScreenSaver");
+    const QString path = QStringLiteral("/org/freedesktop/ScreenSaver");
+    ASSERT_TRUE(bus.startTemplate(QString(), {QStringLiteral("--session"), saver, path, saver}));
+    QDBusConnection c = connectTo(bus);
+    ASSERT_TRUE(waitFor([&] { return c.interface()->isServiceRegistered(saver).value(); }, 15000));
+    ASSERT_TRUE(addMockMethod(c, saver, path, saver, QStringLiteral("SetActive"), QStringLiteral("b"),
+                              QStringLiteral("b"), QStringLiteral("ret = True")));
+    const Outcome r = run(QStringLiteral("qorsaver"), bus, environmentFor(bus));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(stateChanges(bus.calls()), QStringList{QStringLiteral("SetActive True")});
+}
+
+TEST(QorsaverE2E, WithoutTheServiceTheDesktopCommandIsUsed) {
+    MockBus bus(false);
+    ASSERT_TRUE(bus.ok());
+    QTemporaryDir stubs;
+    const QString record = stubs.filePath(QStringLiteral("record"));
+    QFile f(stubs.filePath(QStringLiteral("xdg-screensaver")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\n").arg(record).toUtf8());
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = environmentFor(bus);
+    env.insert(QStringLiteral("PATH"), stubs.path() + u':' + env.value(QStringLiteral("PATH")));
+    const Outcome r = run(QStringLiteral("qorsaver"), bus, env);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QFile rec(record);
+    ASSERT_TRUE(rec.open(QIODevice::ReadOnly));
+    EXPECT_EQ(rec.readAll(), QByteArray("activate\n"));
+}
+
+// --- qorbinempty ------------------------------------------------------------------
+
+void write(const QString& path, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(data);
+}
+
+TEST(QorbinemptyE2E, EmptiesTheTrashOfATemporaryHomeAndNothingElse) {
+    MockBus bus(false);
+    ASSERT_TRUE(bus.ok());
+    QTemporaryDir home;
+    const QString trash = home.filePath(QStringLiteral(".local/share/Trash"));
+    write(home.filePath(QStringLiteral("Dokumente/wichtig.txt")), "bleibt");
+    write(trash + QStringLiteral("/files/alt.txt"), "weg");
+    write(trash + QStringLiteral("/info/alt.txt.trashinfo"), "[Trash Info]\nPath=/x/alt.txt\n");
+    write(trash + QStringLiteral("/files/ordner/tief/datei"), "weg");
+    write(trash + QStringLiteral("/info/ordner.trashinfo"), "[Trash Info]\nPath=/x/ordner\n");
+    QFile::link(home.filePath(QStringLiteral("Dokumente")), trash + QStringLiteral("/files/link"));
+    write(trash + QStringLiteral("/info/link.trashinfo"), "[Trash Info]\nPath=/x/link\n");
+
+    QProcessEnvironment env = environmentFor(bus);
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.remove(QStringLiteral("XDG_DATA_HOME"));
+    const Outcome r = run(QStringLiteral("qorbinempty"), bus, env);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const auto all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    EXPECT_TRUE(QDir(trash + QStringLiteral("/files")).entryList(all).isEmpty());
+    EXPECT_TRUE(QDir(trash + QStringLiteral("/info")).entryList(all).isEmpty());
+    QFile kept(home.filePath(QStringLiteral("Dokumente/wichtig.txt")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("bleibt"));
+}
+
+TEST(QorbinemptyE2E, XdgDataHomeChoosesTheTrash) {
+    MockBus bus(false);
+    ASSERT_TRUE(bus.ok());
+    QTemporaryDir home, data;
+    write(home.filePath(QStringLiteral(".local/share/Trash/files/bleibt")), "x");
+    write(data.filePath(QStringLiteral("Trash/files/weg")), "x");
+    QProcessEnvironment env = environmentFor(bus);
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    const Outcome r = run(QStringLiteral("qorbinempty"), bus, env);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(data.filePath(QStringLiteral("Trash/files/weg"))));
+    EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral(".local/share/Trash/files/bleibt"))));
+}
+
+TEST(QorbinemptyE2E, AMissingTrashEndsQuietlyAndNonZero) {
+    MockBus bus(false);
+    ASSERT_TRUE(bus.ok());
+    QTemporaryDir home;
+    QProcessEnvironment env = environmentFor(bus);
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.remove(QStringLiteral("XDG_DATA_HOME"));
+    const Outcome r = run(QStringLiteral("qorbinempty"), bus, env);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.status, QProcess::NormalExit);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral(".local/share/Trash"))));
+}
+
+// --- the quiet ones and the drawer icon ----------------------------------------------
+
+TEST(QuietProgramsE2E, EndAtOnceWithoutDoingAnything) {
+    MockBus bus;
+    ASSERT_TRUE(bus.ok());
+    struct Case {
+        const char* program;
+        QStringList args;
+    };
+    for (const Case& c : {Case{"starten", {}}, Case{"qorquicks", {}},
+                          Case{"qorrunner", {QStringLiteral("/opt/tiko/quorvel"), QStringLiteral("1"), QStringLiteral("1")}}}) {
+        const Outcome r = run(QString::fromLatin1(c.program), bus, environmentFor(bus), c.args);
+        ASSERT_TRUE(r.finished) << c.program;
+        EXPECT_EQ(r.status, QProcess::NormalExit) << c.program;
+        EXPECT_EQ(r.exitCode, 0) << c.program;
+        EXPECT_LT(r.ms, 5000) << c.program;
+    }
+    EXPECT_TRUE(stateChanges(bus.calls()).isEmpty());
+}
+
+TEST(QordrawerE2E, WithoutANotificationAreaItSaysSoAndExitsNonZero) {
+    if (!QFileInfo::exists(binDir() + QStringLiteral("/qordrawer"))) GTEST_SKIP() << "qordrawer is not built";
+    MockBus bus(false);
+    ASSERT_TRUE(bus.ok());
+    const Outcome r = run(QStringLiteral("qordrawer"), bus, environmentFor(bus), {}, 10000);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.status, QProcess::NormalExit);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Infobereich"))) << r.err.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// The action programs' work on a test program with fake platform services.
+#include <gtest/gtest.h>
+
+#include "abmeldn.h"
+#include "actionrun.h"
+#include "busguard.h"
+#include "monitor.h"
+#include "qorblankv.h"
+#include "screensaver.h"
+#include "testprogram.h"
+#include "trash.h"
+
+using namespace tiko;
+using namespace tiko::test;
+
+namespace {
+
+struct PowerCase {
+    PowerAction action;
+    bool force;
+};
+
+class PowerProgram : public ::testing::TestWithParam<PowerCase> {};
+
+TEST_P(PowerProgram, MakesExactlyItsRequestAndEndsQuietly) {
+    TestProgram t(QStringLiteral("x.exe"), QStringLiteral("Herunterfahren"));
+    auto power = std::make_shared<FakePower>();
+    t->services().set<Power>(power);
+    EXPECT_EQ(actions::runPower(*t, GetParam().action, GetParam().force), 0);
+    ASSERT_EQ(power->requests.size(), 1);
+    EXPECT_EQ(power->requests[0].action, GetParam().action);
+    EXPECT_EQ(power->requests[0].force, GetParam().force);
+    EXPECT_TRUE(t.dialogs->boxes.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, PowerProgram,
+                         ::testing::Values(PowerCase{PowerAction::PowerOff, false}, PowerCase{PowerAction::PowerOff, true},
+                                           PowerCase{PowerAction::Reboot, false}, PowerCase{PowerAction::Reboot, true},
+                                           PowerCase{PowerAction::Hibernate, false},
+                                           PowerCase{PowerAction::Suspend, false}, PowerCase{PowerAction::Lock, false}));
+
+TEST(PowerProgramFailure, ShowsTheReasonUnderTheProgramTitleAndExitsNonZero) {
+    for (auto kind : {PowerResult::NoService, PowerResult::Refused, PowerResult::Inhibited, PowerResult::TimedOut}) {
+        TestProgram t(QStringLiteral("neustarten.exe"), QStringLiteral("Neustarten"));
+        auto power = std::make_shared<FakePower>();
+        power->result = {kind, QStringLiteral("Neustarten ist nicht möglich.\n\nGrund")};
+        t->services().set<Power>(power);
+        EXPECT_NE(actions::runPower(*t, PowerAction::Reboot, false), 0);
+        ASSERT_EQ(t.dialogs->boxes.size(), 1);
+        EXPECT_EQ(t.dialogs->boxes[0].title, QStringLiteral("Neustarten"));
+        EXPECT_EQ(t.dialogs->boxes[0].text, power->result.message);
+        EXPECT_EQ(t.dialogs->boxes[0].icon, MsgIcon::Critical);
+    }
+}
+
+// abmelden
+
+TEST(Abmelden, LogsOffWithoutForceAndUnloadsInsideTheLoadEvent) {
+    TestProgram t(QStringLiteral("abmelden.exe"), QStringLiteral("Abmelden"), {1, 0, 0}, QStringLiteral("egal was"));
+    auto power = std::make_shared<FakePower>();
+    t->services().set<Power>(power);
+    bool shown = false;
+    t->dispatch([&] {
+        abmeldn& f = t->form<abmeldn>();
+        f.show();
+        shown = f.isVisible();
+    });
+    ASSERT_EQ(power->requests.size(), 1);
+    EXPECT_EQ(power->requests[0].action, PowerAction::LogOff);
+    EXPECT_FALSE(power->requests[0].force);
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(t->isLoaded<abmeldn>());
+    EXPECT_TRUE(t->ended());
+    EXPECT_EQ(t->exitCode(), 0);
+}
+
+TEST(Abmelden, ARefusedLogOffEndsSilently) {
+    for (auto kind : {PowerResult::Refused, PowerResult::NoService, PowerResult::TimedOut}) {
+        TestProgram t(QStringLiteral("abmelden.exe"), QStringLiteral("Abmelden"));
+        auto power = std::make_shared<FakePower>();
+        power->result = {kind, QStringLiteral("Abmelden ist nicht möglich.")};
+        t->services().set<Power>(power);
+        t->dispatch([&] { t->form<abmeldn>().show(); });
+        EXPECT_TRUE(t.dialogs->boxes.isEmpty());
+        EXPECT_FALSE(t->isLoaded<abmeldn>());
+        EXPECT_TRUE(t->ended());
+        EXPECT_NE(t->exitCode(), 0);
+    }
+}
+
+TEST(Abmelden, TheOtherOptionsRestartOrShutDownAndKeepTheWindow) {
+    struct Case {
+        int option;
+        PowerAction expected;
+    };
+    for (const Case c : {Case{2, PowerAction::Reboot}, Case{3, PowerAction::PowerOff}}) {
+        TestProgram t(QStringLiteral("abmelden.exe"), QStringLiteral("Abmelden"));
+        auto power = std::make_shared<FakePower>();
+        t->services().set<Power>(power);
+        auto* f = new abmeldn(*t);
+        (c.option == 2 ? f->Option2 : f->Option3)->setChecked(true);
+        t->dispatch([&] { t->loadForm(f); });
+        ASSERT_EQ(power->requests.size(), 1);
+        EXPECT_EQ(power->requests[0].action, c.expected);
+        EXPECT_FALSE(power->requests[0].force);
+        EXPECT_TRUE(t->isLoaded<abmeldn>());
+    }
+}
+
+TEST(Abmelden, OptionsAndLabelLieBelowTheClientArea) {
+    TestProgram t;
+    abmeldn f(*t);
+    EXPECT_EQ(f.caption(), QStringLiteral("Windows abmelden"));
+    EXPECT_TRUE(f.Option1->isChecked());
+    for (QWidget* w : {static_cast<QWidget*>(f.Option1), static_cast<QWidget*>(f.Option2),
+                       static_cast<QWidget*>(f.Option3), static_cast<QWidget*>(f.Label1)})
+        EXPECT_GE(w->y(), f.client()->height()) << w->objectName().toStdString();
+}
+
+// qormonoff
+
+TEST(Qormonoff, TurnsTheMonitorOffAndEndsUnseen) {
+    TestProgram t(QStringLiteral("qormonoff.exe"), QStringLiteral("qorblankvista"));
+    auto monitor = std::make_shared<FakeMonitor>();
+    t->services().set<Monitor>(monitor);
+    bool reachedShow = false;
+    t->dispatch([&] {
+        t->form<qorblankv>();
+        reachedShow = true;  // the load event ends the program before this
+    });
+    EXPECT_EQ(monitor->requests, QList<int>{2});
+    EXPECT_FALSE(reachedShow);
+    EXPECT_TRUE(t->ended());
+    EXPECT_FALSE(t->isLoaded<qorblankv>());
+    EXPECT_EQ(t->exitCode(), 0);
+    EXPECT_TRUE(t.dialogs->boxes.isEmpty());
+}
+
+TEST(Qormonoff, AFailedRequestIsShownAndTheProgramStillEnds) {
+    TestProgram t(QStringLiteral("qormonoff.exe"), QStringLiteral("qorblankvista"));
+    auto monitor = std::make_shared<FakeMonitor>();
+    monitor->answer = QStringLiteral("Der Bildschirm kann nicht geschaltet werden: keine X-Anzeige erreichbar (DISPLAY).");
+    t->services().set<Monitor>(monitor);
+    t->dispatch([&] { t->form<qorblankv>(); });
+    ASSERT_EQ(t.dialogs->boxes.size(), 1);
+    EXPECT_EQ(t.dialogs->boxes[0].title, QStringLiteral("qorblankvista"));
+    EXPECT_EQ(t.dialogs->boxes[0].text, monitor->answer);
+    EXPECT_TRUE(t->ended());
+    EXPECT_NE(t->exitCode(), 0);
+}
+
+TEST(Qormonoff, Command1SendsTheSameRequest) {
+    TestProgram t(QStringLiteral("qormonoff.exe"), QStringLiteral("qorblankvista"));
+    auto monitor = std::make_shared<FakeMonitor>();
+    t->services().set<Monitor>(monitor);
+    qorblankv f(*t);  // built, not loaded: the button is only reachable this way
+    EXPECT_EQ(f.Command1->text(), QStringLiteral("Bildschirmschoner aktivieren !"));
+    EXPECT_GE(f.Command1->y(), f.client()->height());
+    f.Command1->click();
+    EXPECT_EQ(monitor->requests, QList<int>{2});
+}
+
+TEST(DpmsMonitor, NoDisplayIsAMessageNotACrash) {
+    DpmsMonitor m(QByteArrayLiteral(":9999"));
+    for (int value : {2, -1, 0}) {
+        const QString problem = m.setPower(value);
+        EXPECT_TRUE(problem.contains(QStringLiteral("keine X-Anzeige"))) << problem.toStdString();
+    }
+    EXPECT_FALSE(m.setPower(7).isEmpty());
+}
+
+// qorsaver and qorbinempty
+
+TEST(Qorsaver, StartsTheScreenSaverOrReportsWhyNot) {
+    {
+        TestProgram t(QStringLiteral("qorsaver.exe"), QStringLiteral("Bildschirmschoner"));
+        auto saver = std::make_shared<FakeScreenSaver>();
+        t->services().set<ScreenSaver>(saver);
+        EXPECT_EQ(actions::runScreenSaver(*t), 0);
+        EXPECT_EQ(saver->calls, 1);
+        EXPECT_TRUE(t.dialogs->boxes.isEmpty());
+    }
+    {
+        TestProgram t(QStringLiteral("qorsaver.exe"), QStringLiteral("Bildschirmschoner"));
+        auto saver = std::make_shared<FakeScreenSaver>();
+        saver->answer = QStringLiteral("Der Bildschirmschoner kann nicht gestartet werden.");
+        t->services().set<ScreenSaver>(saver);
+        EXPECT_NE(actions::runScreenSaver(*t), 0);
+        ASSERT_EQ(t.dialogs->boxes.size(), 1);
+        EXPECT_EQ(t.dialogs->boxes[0].title, QStringLiteral("Bildschirmschoner"));
+        EXPECT_EQ(t.dialogs->boxes[0].text, saver->answer);
+    }
+}
+
+TEST(Qorbinempty, OnlyARealFailureShowsABox) {
+    struct Case {
+        TrashResult::Kind kind;
+        bool box;
+        bool exitNonZero;
+    };
+    for (const Case c : {Case{TrashResult::Emptied, false, false}, Case{TrashResult::NoTrash, false, true},
+                         Case{TrashResult::Failed, true, true}}) {
+        TestProgram t(QStringLiteral("qorbinempty.exe"), QStringLiteral("Papierkorb leeren"));
+        auto trash = std::make_shared<FakeTrash>();
+        trash->result.kind = c.kind;
+        trash->result.message = QStringLiteral("Meldung");
+        t->services().set<Trash>(trash);
+        EXPECT_EQ(actions::runEmptyTrash(*t) != 0, c.exitNonZero);
+        EXPECT_EQ(trash->calls, 1);
+        EXPECT_EQ(t.dialogs->boxes.size(), c.box ? 1 : 0);
+    }
+}
+
+}  // namespace
