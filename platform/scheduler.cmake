@@ -1,0 +1,9 @@
+# The task scheduler: an interface, a fake for tests and the backend on
+# systemd user timers, with the settings sheet of a task.
+add_library(tiko_platform_scheduler STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/scheduler.cpp ${CMAKE_CURRENT_LIST_DIR}/scheduler.h
+  ${CMAKE_CURRENT_LIST_DIR}/scheduler_fake.cpp ${CMAKE_CURRENT_LIST_DIR}/scheduler_fake.h
+  ${CMAKE_CURRENT_LIST_DIR}/scheduler_systemd.cpp ${CMAKE_CURRENT_LIST_DIR}/scheduler_systemd.h
+  ${CMAKE_CURRENT_LIST_DIR}/scheduler_sheet.cpp ${CMAKE_CURRENT_LIST_DIR}/scheduler_sheet.h)
+target_include_directories(tiko_platform_scheduler PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(tiko_platform_scheduler PUBLIC tiko_platform tiko_runtime Qt6::Widgets)

@@ -1,0 +1,719 @@
+#include "scheduler_systemd.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <unistd.h>
+
+#include "runtime/errors.h"
+
+namespace tiko {
+
+namespace {
+
+const QString kPrefix = QStringLiteral("qorplan-");
+const QString kSection = QStringLiteral("X-Qorplan");
+// Unit files of other tools can be anything; a file this large is not a unit.
+constexpr qint64 kMaxUnitFile = 1 << 20;
+
+QString encodeValue(const QString& s) { return QString::fromLatin1(QUrl::toPercentEncoding(s)); }
+QString decodeValue(const QString& s) { return QUrl::fromPercentEncoding(s.toLatin1()); }
+
+QString typeWord(const std::optional<int>& type) {
+    if (!type) return QStringLiteral("default");
+    switch (*type) {
+        case TriggerOnce: return QStringLiteral("once");
+        case TriggerDaily: return QStringLiteral("daily");
+        case TriggerIdle: return QStringLiteral("idle");
+        default: return QString::number(*type);
+    }
+}
+
+std::optional<int> typeFromWord(const QString& w, bool* ok) {
+    *ok = true;
+    if (w == QLatin1String("default")) return std::nullopt;
+    if (w == QLatin1String("once")) return TriggerOnce;
+    if (w == QLatin1String("daily")) return TriggerDaily;
+    if (w == QLatin1String("idle")) return TriggerIdle;
+    const int n = w.toInt(ok);
+    return n;
+}
+
+bool hasCalendarTrigger(const TaskData& d) {
+    for (const auto& t : d.triggers)
+        if (!calendarExpression(t).isEmpty()) return true;
+    return false;
+}
+
+bool hasIdleTrigger(const TaskData& d) {
+    for (const auto& t : d.triggers)
+        if (t.calendar.isEmpty() && t.effectiveType() == TriggerIdle) return true;
+    return false;
+}
+
+// A name for the Description line: shown by systemctl only, so it may lose
+// characters, but it must not bring specifiers or break the line.
+QString descriptionText(const QString& name) {
+    QString out;
+    for (QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) out += u' ';
+        else if (c == u'%') out += QStringLiteral("%%");
+        else out += c;
+    }
+    return QStringLiteral("Quorvel-Task \"%1\"").arg(out);
+}
+
+// "@1702490000", "Sun 2026-12-13 18:00:00 UTC", "n/a", "" or "0".
+QDateTime parseTimestamp(const QString& raw) {
+    const QString v = raw.trimmed();
+    if (v.isEmpty() || v == QLatin1String("n/a") || v == QLatin1String("0")) return {};
+    if (v.startsWith(u'@')) {
+        bool ok = false;
+        const qint64 secs = v.mid(1).toLongLong(&ok);
+        if (!ok || secs <= 0) return {};
+        return QDateTime::fromSecsSinceEpoch(secs);
+    }
+    const QStringList parts = v.split(u' ', Qt::SkipEmptyParts);
+    if (parts.size() >= 3) {
+        QDateTime dt = QDateTime::fromString(parts.at(1) + u' ' + parts.at(2), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (dt.isValid()) return dt;
+    }
+    return {};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- runner
+
+QString CommandResult::failure() const {
+    QString what;
+    if (!started) what = QStringLiteral("systemctl konnte nicht gestartet werden.");
+    else if (timedOut) what = QStringLiteral("systemctl antwortet nicht (Zeitüberschreitung).");
+    else what = QStringLiteral("systemctl meldet Fehler %1.").arg(exitCode);
+    const QString detail = err.trimmed();
+    return detail.isEmpty() ? what : what + u' ' + detail;
+}
+
+CommandResult runSystemctlUser(const QStringList& args, int timeoutMs) {
+    CommandResult r;
+    QProcess p;
+    p.setProgram(QStringLiteral("systemctl"));
+    p.setArguments(QStringList{QStringLiteral("--user"), QStringLiteral("--no-pager")} + args);
+    p.start();
+    if (!p.waitForStarted(timeoutMs)) return r;
+    r.started = true;
+    if (!p.waitForFinished(timeoutMs)) {
+        r.timedOut = true;
+        p.kill();
+        p.waitForFinished(1000);
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// ---------------------------------------------------------------- unit file
+
+UnitFile UnitFile::parse(const QString& text) {
+    UnitFile f;
+    QString section;
+    const QStringList lines = text.split(u'\n');
+    QString pending;
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        if (line.endsWith(u'\r')) line.chop(1);
+        if (pending.isEmpty()) {
+            const QString t = line.trimmed();
+            if (t.isEmpty() || t.startsWith(u'#') || t.startsWith(u';')) continue;
+        }
+        if (line.endsWith(u'\\')) {
+            line.chop(1);
+            pending += line + u' ';
+            if (i + 1 < lines.size()) continue;
+        }
+        line = (pending + line).trimmed();
+        pending.clear();
+        if (line.startsWith(u'[')) {
+            if (line.endsWith(u']')) {
+                section = line.mid(1, line.size() - 2);
+                f.sections_ << section;
+            }
+            continue;
+        }
+        const int eq = line.indexOf(u'=');
+        if (eq <= 0 || section.isEmpty()) continue;
+        f.entries_.append({section, line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
+    }
+    return f;
+}
+
+QString UnitFile::value(const QString& section, const QString& key) const {
+    const QStringList all = values(section, key);
+    return all.isEmpty() ? QString() : all.last();
+}
+
+QStringList UnitFile::values(const QString& section, const QString& key) const {
+    QStringList out;
+    for (const auto& e : entries_)
+        if (e.section == section && e.key == key) {
+            if (e.value.isEmpty()) out.clear();  // an empty assignment resets a list
+            else out << e.value;
+        }
+    return out;
+}
+
+bool UnitFile::hasSection(const QString& section) const { return sections_.contains(section); }
+
+// ---------------------------------------------------------------- names
+
+namespace unitname {
+
+QString escape(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    QString out;
+    for (int i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes.at(i));
+        // Stricter than systemd-escape in one point: ":" is escaped too, as
+        // tools that keep unit paths in ":"-separated lists stumble over it.
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '_' || (c == '.' && i > 0);
+        if (c == '/') out += u'-';
+        else if (plain) out += QChar(c);
+        else out += QStringLiteral("\\x%1").arg(c, 2, 16, QChar(u'0'));
+    }
+    return out;
+}
+
+QString unescape(const QString& escaped) {
+    QByteArray out;
+    for (int i = 0; i < escaped.size(); ++i) {
+        const QChar c = escaped.at(i);
+        if (c == u'-') {
+            out += '/';
+        } else if (c == u'\\' && i + 3 < escaped.size() && escaped.at(i + 1) == u'x') {
+            bool ok = false;
+            const int v = escaped.mid(i + 2, 2).toInt(&ok, 16);
+            if (ok) {
+                out += static_cast<char>(v);
+                i += 3;
+            } else {
+                out += '\\';
+            }
+        } else {
+            out += c.toLatin1();
+        }
+    }
+    return QString::fromUtf8(out);
+}
+
+QString forTask(const QString& taskName) { return kPrefix + escape(taskName); }
+
+bool isValid(const QString& unitName) {
+    if (unitName.isEmpty() || unitName.size() > 255) return false;
+    for (QChar c : unitName) {
+        const ushort u = c.unicode();
+        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == ':' ||
+                        u == '-' || u == '_' || u == '.' || u == '\\' || u == '@';
+        if (!ok) return false;
+    }
+    const int dot = unitName.lastIndexOf(u'.');
+    return dot > 0 && dot < unitName.size() - 1;
+}
+
+}  // namespace unitname
+
+// ---------------------------------------------------------------- exec lines
+
+namespace execline {
+
+QString quoteArgument(const QString& text) {
+    QString out = QStringLiteral("\"");
+    for (QChar c : text) {
+        const ushort u = c.unicode();
+        if (c == u'\\') out += QStringLiteral("\\\\");
+        else if (c == u'"') out += QStringLiteral("\\\"");
+        else if (c == u'%') out += QStringLiteral("%%");
+        else if (c == u'$') out += QStringLiteral("$$");
+        else if (u == '\n') out += QStringLiteral("\\n");
+        else if (u == '\t') out += QStringLiteral("\\t");
+        else if (u < 0x20 || u == 0x7f) out += QStringLiteral("\\x%1").arg(u, 2, 16, QChar(u'0'));
+        else out += c;
+    }
+    return out + u'"';
+}
+
+bool isPlainExecutable(const QString& path) {
+    if (!path.startsWith(u'/') || path.size() > 4000) return false;
+    if (QDir::cleanPath(path) != path) return false;
+    for (QChar c : path) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || u == 0x7f || c == u'"' || c == u'\'' || c == u'\\') return false;
+    }
+    return true;
+}
+
+QString forProgram(const QString& program, const QStringList& arguments) {
+    QStringList words;
+    if (isPlainExecutable(program)) {
+        // In the executable's place systemd expands specifiers but no
+        // variables: only "%" needs doubling.
+        QString p = program;
+        p.replace(u'%', QStringLiteral("%%"));
+        words << u'"' + p + u'"';
+    } else {
+        words << QStringLiteral("/bin/sh") << QStringLiteral("-c") << quoteArgument(QStringLiteral("exec \"$@\""))
+              << QStringLiteral("qorplan") << quoteArgument(program);
+    }
+    for (const QString& a : arguments) words << quoteArgument(a);
+    return words.join(u' ');
+}
+
+}  // namespace execline
+
+QString calendarExpression(const TaskTrigger& t) {
+    if (!t.calendar.isEmpty()) return {};
+    const QTime time = t.startTime.isValid() ? t.startTime : QTime(0, 0);
+    const QString hm = time.toString(QStringLiteral("HH:mm")) + QStringLiteral(":00");
+    switch (t.effectiveType()) {
+        case TriggerOnce: {
+            const QDate day = t.beginDay.isValid() ? t.beginDay : QDate::currentDate();
+            return day.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + hm;
+        }
+        case TriggerDaily: return QStringLiteral("*-*-* ") + hm;
+        default: return {};
+    }
+}
+
+QString userUnitFolder() {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/systemd/user");
+}
+
+bool userManagerCanWake() {
+    // The user's manager is "systemd --user" running under our user id; the
+    // wake alarm needs CAP_WAKE_ALARM (bit 35) in its effective set.
+    const QString uid = QString::number(getuid());
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : pids) {
+        bool num = false;
+        pid.toInt(&num);
+        if (!num) continue;
+        QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!cmd.open(QIODevice::ReadOnly)) continue;
+        const QList<QByteArray> args = cmd.readAll().split('\0');
+        if (args.isEmpty() || !args.first().endsWith("systemd") || !args.contains("--user")) continue;
+        QFile st(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!st.open(QIODevice::ReadOnly)) continue;
+        bool ours = false;
+        quint64 capEff = 0;
+        for (const QByteArray& line : st.readAll().split('\n')) {
+            if (line.startsWith("Uid:")) ours = line.simplified().split(' ').value(1) == uid.toLatin1();
+            if (line.startsWith("CapEff:")) capEff = line.mid(7).trimmed().toULongLong(nullptr, 16);
+        }
+        if (ours) return (capEff >> 35) & 1;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- scheduler
+
+const QString& SystemdTaskScheduler::idleWatcherUnit() {
+    static const QString name = QStringLiteral("qoridle.service");
+    return name;
+}
+
+SystemdTaskScheduler::SystemdTaskScheduler(Options o)
+    : folder_(o.folder.isEmpty() ? userUnitFolder() : o.folder),
+      runner_(o.runner ? o.runner : SystemctlRunner([](const QStringList& a) { return runSystemctlUser(a); })),
+      idleWatcher_(o.idleWatcher.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/qoridle")
+                                           : o.idleWatcher),
+      canWake_(o.canWake ? o.canWake : std::function<bool()>(userManagerCanWake)),
+      sheet_(o.sheet ? o.sheet : TaskSheetRunner(runTaskSettingsSheet)) {}
+
+QString SystemdTaskScheduler::path(const QString& fileName) const { return folder_ + u'/' + fileName; }
+
+QString SystemdTaskScheduler::readFile(const QString& fileName) const {
+    QFile f(path(fileName));
+    if (f.size() > kMaxUnitFile || !f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.read(kMaxUnitFile));
+}
+
+CommandResult SystemdTaskScheduler::systemctl(const QStringList& args) { return runner_(args); }
+
+void SystemdTaskScheduler::systemctlOrRaise(const QStringList& args) {
+    const CommandResult r = systemctl(args);
+    if (!r.ok())
+        raise(429, QStringLiteral("Aufruf \"systemctl --user %1\" fehlgeschlagen: %2").arg(args.join(u' '), r.failure()));
+}
+
+void SystemdTaskScheduler::refresh() {
+    const CommandResult r = systemctl({QStringLiteral("show"), QStringLiteral("--property=Version")});
+    if (!r.ok())
+        raise(429, QStringLiteral("Die Aufgabenplanung ist nicht erreichbar: Der systemd-Benutzerdienst "
+                                  "(systemctl --user) antwortet nicht. %1")
+                       .arg(r.failure()));
+    scan();
+}
+
+void SystemdTaskScheduler::scan() {
+    entries_.clear();
+    const QDir dir(folder_);
+    const QStringList files = dir.entryList(QDir::Files | QDir::Readable, QDir::Name);
+    QStringList names;
+    auto addEntry = [&](const Entry& e) {
+        if (names.contains(e.name)) return;  // the first of two equal names wins
+        names << e.name;
+        entries_ << e;
+    };
+    // Planner tasks first: their service holds their settings.
+    for (const QString& f : files) {
+        if (!f.startsWith(kPrefix) || !f.endsWith(QLatin1String(".service"))) continue;
+        const QString base = f.chopped(8);
+        const auto data = readPlannerService(readFile(f));
+        if (!data) continue;
+        Entry e;
+        e.name = data->name;
+        e.base = base;
+        e.planner = true;
+        e.hasService = true;
+        e.hasTimer = files.contains(base + QStringLiteral(".timer"));
+        addEntry(e);
+    }
+    QStringList handled;
+    for (const auto& e : entries_) handled << e.base;
+    // Then every other timer, and planner units whose settings cannot be
+    // read: listed by their file name. A timer comes before its service, so
+    // that a pair shows once.
+    for (const bool timers : {true, false}) {
+        for (const QString& f : files) {
+            QString base;
+            if (timers && f.endsWith(QLatin1String(".timer"))) base = f.chopped(6);
+            else if (!timers && f.startsWith(kPrefix) && f.endsWith(QLatin1String(".service"))) base = f.chopped(8);
+            else continue;
+            if (handled.contains(base)) continue;
+            handled << base;
+            Entry e;
+            e.name = f;
+            e.base = base;
+            e.listedFile = f;
+            e.hasTimer = timers;
+            e.hasService = !timers || files.contains(base + QStringLiteral(".service"));
+            addEntry(e);
+        }
+    }
+}
+
+QStringList SystemdTaskScheduler::enumerate() {
+    QStringList out;
+    for (const auto& e : entries_) out << e.name;
+    return out;
+}
+
+const SystemdTaskScheduler::Entry* SystemdTaskScheduler::find(const QString& name) const {
+    for (const auto& e : entries_)
+        if (e.name == name) return &e;
+    return nullptr;
+}
+
+std::shared_ptr<ScheduledTask> SystemdTaskScheduler::create(const QString& name) {
+    scan();
+    const QString base = unitname::forTask(name);
+    const bool exists = find(name) || QFileInfo::exists(path(base + QStringLiteral(".service"))) ||
+                        QFileInfo::exists(path(base + QStringLiteral(".timer")));
+    if (name.isEmpty() || exists)
+        raise(58, QStringLiteral("Der Task \"%1\" existiert bereits.").arg(name));
+    if (!unitname::isValid(base + QStringLiteral(".service")))
+        raise(5, QStringLiteral("Der Taskname \"%1\" ist zu lang für die Aufgabenplanung.").arg(name));
+    TaskData d;
+    d.name = name;
+    return std::make_shared<ScheduledTask>(*this, d);
+}
+
+std::shared_ptr<ScheduledTask> SystemdTaskScheduler::item(const QString& name) {
+    scan();
+    const Entry* e = find(name);
+    if (!e) raise(5, QStringLiteral("Der Task \"%1\" existiert nicht.").arg(name));
+    return std::make_shared<ScheduledTask>(*this, readEntry(*e));
+}
+
+TaskData SystemdTaskScheduler::readEntry(const Entry& e) const {
+    if (e.planner) {
+        if (auto d = readPlannerService(readFile(e.base + QStringLiteral(".service")))) return *d;
+    }
+    TaskData d;
+    d.name = e.name;
+    d.foreign = true;
+    QString serviceFile = e.base + QStringLiteral(".service");
+    if (e.hasTimer) {
+        const UnitFile timer = UnitFile::parse(readFile(e.listedFile));
+        for (const QString& c : timer.values(QStringLiteral("Timer"), QStringLiteral("OnCalendar"))) {
+            TaskTrigger t;
+            t.calendar = c;
+            d.triggers << t;
+        }
+        for (const char* key : {"OnActiveSec", "OnBootSec", "OnStartupSec", "OnUnitActiveSec", "OnUnitInactiveSec"}) {
+            for (const QString& v : timer.values(QStringLiteral("Timer"), QString::fromLatin1(key))) {
+                TaskTrigger t;
+                t.calendar = QString::fromLatin1(key) + u'=' + v;
+                d.triggers << t;
+            }
+        }
+        if (timer.value(QStringLiteral("Timer"), QStringLiteral("WakeSystem")) == QLatin1String("true"))
+            d.flags |= taskflag::SystemRequired;
+        const QString unit = timer.value(QStringLiteral("Timer"), QStringLiteral("Unit"));
+        if (!unit.isEmpty() && !unit.contains(u'/')) serviceFile = unit;
+        d.comment = timer.value(QStringLiteral("Unit"), QStringLiteral("Description"));
+    }
+    const UnitFile service = UnitFile::parse(readFile(serviceFile));
+    QString exec = service.value(QStringLiteral("Service"), QStringLiteral("ExecStart"));
+    while (!exec.isEmpty() && QStringLiteral("@-:+!").contains(exec.at(0))) exec.remove(0, 1);
+    const QStringList words = QProcess::splitCommand(exec);
+    d.program = words.value(0);
+    d.parameters = words.mid(1).join(u' ');
+    return d;
+}
+
+void SystemdTaskScheduler::remove(const QString& name) {
+    scan();
+    const Entry* e = find(name);
+    if (!e) raise(5, QStringLiteral("Der Task \"%1\" existiert nicht.").arg(name));
+    const Entry entry = *e;
+    QStringList files;
+    if (entry.hasTimer) {
+        // Stopped first, so that nothing is left armed when the files go.
+        systemctlOrRaise({QStringLiteral("disable"), QStringLiteral("--now"), entry.base + QStringLiteral(".timer")});
+        files << entry.base + QStringLiteral(".timer");
+    }
+    // A timer of another tool loses only its timer: its service may serve
+    // other purposes.
+    if (entry.planner || !entry.hasTimer) files << entry.base + QStringLiteral(".service");
+    for (const QString& f : files) {
+        QFile::remove(path(QStringLiteral("timers.target.wants/") + f));
+        if (QFileInfo::exists(path(f)) && !QFile::remove(path(f)))
+            raise(75, QStringLiteral("Die Datei \"%1\" konnte nicht gelöscht werden.").arg(path(f)));
+    }
+    dropIdleWatcherIfUnused();
+    systemctl({QStringLiteral("daemon-reload")});
+    scan();
+}
+
+QString SystemdTaskScheduler::wakeLimitation() {
+    if (canWake_()) return {};
+    return QStringLiteral(
+        "Der Task wurde gespeichert, das automatische Einschalten (Reaktivieren) des Computers ist aber nicht "
+        "möglich: Der Zeitgeber bittet darum (WakeSystem=true), doch der systemd-Dienst des Benutzers darf den "
+        "Computer ohne das Recht CAP_WAKE_ALARM nicht aus dem Ruhezustand wecken. Der Task läuft nur, wenn der "
+        "Computer zu diesem Zeitpunkt eingeschaltet ist.");
+}
+
+QString SystemdTaskScheduler::serviceUnitText(const TaskData& d) {
+    QStringList l;
+    l << QStringLiteral("# Geplanter Task des Quorvel-Taskplaners (qorplan); geändert wird er im Taskplaner.");
+    l << QStringLiteral("[Unit]") << QStringLiteral("Description=") + descriptionText(d.name) << QString();
+    l << QStringLiteral("[Service]") << QStringLiteral("Type=simple")
+      << QStringLiteral("ExecStart=") + execline::forProgram(d.program) << QString();
+    l << QStringLiteral("[X-Qorplan]") << QStringLiteral("Name=") + encodeValue(d.name)
+      << QStringLiteral("Program=") + encodeValue(d.program) << QStringLiteral("Comment=") + encodeValue(d.comment)
+      << QStringLiteral("Parameters=") + encodeValue(d.parameters)
+      << QStringLiteral("Creator=") + encodeValue(d.creator) << QStringLiteral("Account=") + encodeValue(d.account)
+      << QStringLiteral("Flags=%1").arg(d.flags);
+    for (const auto& t : d.triggers) {
+        l << QStringLiteral("Trigger=%1 %2 %3 %4")
+                 .arg(typeWord(t.type),
+                      t.beginDay.isValid() ? t.beginDay.toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("-"),
+                      t.startTime.isValid() ? t.startTime.toString(QStringLiteral("HH:mm:ss")) : QStringLiteral("-"))
+                 .arg(t.further);
+    }
+    return l.join(u'\n') + u'\n';
+}
+
+QString SystemdTaskScheduler::timerUnitText(const TaskData& d) {
+    if (!hasCalendarTrigger(d)) return {};
+    QStringList l;
+    l << QStringLiteral("# Zeitgeber eines Tasks des Quorvel-Taskplaners (qorplan).");
+    l << QStringLiteral("[Unit]") << QStringLiteral("Description=") + descriptionText(d.name) << QString();
+    l << QStringLiteral("[Timer]");
+    for (const auto& t : d.triggers) {
+        const QString c = calendarExpression(t);
+        if (!c.isEmpty()) l << QStringLiteral("OnCalendar=") + c;
+    }
+    l << QStringLiteral("AccuracySec=1s");
+    if (d.flags & taskflag::SystemRequired) l << QStringLiteral("WakeSystem=true");
+    l << QString() << QStringLiteral("[Install]") << QStringLiteral("WantedBy=timers.target");
+    return l.join(u'\n') + u'\n';
+}
+
+QString SystemdTaskScheduler::idleWatcherUnitText(const QString& program, const QString& folder) {
+    QStringList l;
+    l << QStringLiteral("# Startet die Tasks des Quorvel-Taskplaners, die im Leerlauf laufen.");
+    l << QStringLiteral("[Unit]") << QStringLiteral("Description=Quorvel-Taskplaner: Tasks im Leerlauf") << QString();
+    l << QStringLiteral("[Service]") << QStringLiteral("Type=simple")
+      << QStringLiteral("ExecStart=") + execline::forProgram(program, {folder})
+      << QStringLiteral("Restart=on-failure") << QStringLiteral("RestartSec=30") << QString();
+    l << QStringLiteral("[Install]") << QStringLiteral("WantedBy=default.target");
+    return l.join(u'\n') + u'\n';
+}
+
+std::optional<TaskData> SystemdTaskScheduler::readPlannerService(const QString& text) {
+    const UnitFile f = UnitFile::parse(text);
+    if (!f.hasSection(kSection)) return std::nullopt;
+    TaskData d;
+    d.name = decodeValue(f.value(kSection, QStringLiteral("Name")));
+    if (d.name.isEmpty()) return std::nullopt;
+    d.program = decodeValue(f.value(kSection, QStringLiteral("Program")));
+    d.comment = decodeValue(f.value(kSection, QStringLiteral("Comment")));
+    d.parameters = decodeValue(f.value(kSection, QStringLiteral("Parameters")));
+    d.creator = decodeValue(f.value(kSection, QStringLiteral("Creator")));
+    d.account = decodeValue(f.value(kSection, QStringLiteral("Account")));
+    d.flags = f.value(kSection, QStringLiteral("Flags")).toUInt();
+    for (const QString& rec : f.values(kSection, QStringLiteral("Trigger"))) {
+        const QStringList p = rec.split(u' ', Qt::SkipEmptyParts);
+        if (p.size() != 4) continue;
+        bool ok = false;
+        TaskTrigger t;
+        t.type = typeFromWord(p.at(0), &ok);
+        if (!ok) continue;
+        if (p.at(1) != QLatin1String("-")) t.beginDay = QDate::fromString(p.at(1), QStringLiteral("yyyy-MM-dd"));
+        if (p.at(2) != QLatin1String("-")) t.startTime = QTime::fromString(p.at(2), QStringLiteral("HH:mm:ss"));
+        t.further = p.at(3).toInt();
+        d.triggers << t;
+    }
+    return d;
+}
+
+void SystemdTaskScheduler::dropIdleWatcherIfUnused() {
+    const QString unit = idleWatcherUnit();
+    if (!QFileInfo::exists(path(unit))) return;
+    const QStringList services = QDir(folder_).entryList({kPrefix + QStringLiteral("*.service")}, QDir::Files);
+    for (const QString& f : services) {
+        const auto data = readPlannerService(readFile(f));
+        if (data && hasIdleTrigger(*data)) return;
+    }
+    // The last idle task is gone: the watcher has nothing left to do.
+    systemctl({QStringLiteral("disable"), QStringLiteral("--now"), unit});
+    QFile::remove(path(QStringLiteral("default.target.wants/") + unit));
+    QFile::remove(path(unit));
+}
+
+void SystemdTaskScheduler::saveTask(TaskData& d) {
+    if (d.foreign)
+        raise(70, QStringLiteral("\"%1\" wurde nicht mit dem Taskplaner angelegt; seine Einstellungen werden hier "
+                                 "nicht geändert.")
+                      .arg(d.name));
+    scan();
+    const Entry* e = find(d.name);
+    const QString base = e && e->planner ? e->base : unitname::forTask(d.name);
+    if (!unitname::isValid(base + QStringLiteral(".service")))
+        raise(5, QStringLiteral("Der Taskname \"%1\" ist zu lang für die Aufgabenplanung.").arg(d.name));
+    if (!QDir().mkpath(folder_)) raise(76, QStringLiteral("Der Ordner \"%1\" fehlt.").arg(folder_));
+    auto write = [this](const QString& file, const QString& text) {
+        QSaveFile out(path(file));
+        if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit())
+            raise(75, QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(path(file)));
+    };
+    write(base + QStringLiteral(".service"), serviceUnitText(d));
+    const QString timerText = timerUnitText(d);
+    const QString timerFile = base + QStringLiteral(".timer");
+    const bool hadTimer = QFileInfo::exists(path(timerFile));
+    if (!timerText.isEmpty()) {
+        write(timerFile, timerText);
+    } else if (hadTimer) {
+        systemctl({QStringLiteral("disable"), QStringLiteral("--now"), timerFile});
+        QFile::remove(path(QStringLiteral("timers.target.wants/") + timerFile));
+        QFile::remove(path(timerFile));
+    }
+    if (hasIdleTrigger(d)) write(idleWatcherUnit(), idleWatcherUnitText(idleWatcher_, folder_));
+
+    systemctlOrRaise({QStringLiteral("daemon-reload")});
+    if (!timerText.isEmpty()) {
+        if (d.flags & taskflag::Disabled) {
+            systemctlOrRaise({QStringLiteral("disable"), QStringLiteral("--now"), timerFile});
+        } else {
+            systemctlOrRaise({QStringLiteral("enable"), timerFile});
+            // A restart arms the timer anew with the changed schedule.
+            systemctlOrRaise({QStringLiteral("restart"), timerFile});
+        }
+    }
+    if (hasIdleTrigger(d))
+        systemctlOrRaise({QStringLiteral("enable"), QStringLiteral("--now"), idleWatcherUnit()});
+    else
+        dropIdleWatcherIfUnused();
+}
+
+void SystemdTaskScheduler::runTask(const TaskData& d) {
+    scan();
+    const Entry* e = find(d.name);
+    if (!e) raise(5, QStringLiteral("Der Task \"%1\" existiert nicht.").arg(d.name));
+    QString service = e->base + QStringLiteral(".service");
+    if (!e->planner && e->hasTimer) {
+        const QString unit =
+            UnitFile::parse(readFile(e->listedFile)).value(QStringLiteral("Timer"), QStringLiteral("Unit"));
+        if (!unit.isEmpty()) service = unit;
+    }
+    // No waiting for the program: the task starts, the planner goes on.
+    systemctlOrRaise({QStringLiteral("start"), QStringLiteral("--no-block"), service});
+}
+
+void SystemdTaskScheduler::editTask(TaskData& d, QWidget* owner) {
+    TaskData edited = d;
+    if (!sheet_(edited, wakeLimitation(), owner)) return;
+    if (d.foreign || edited == d) return;
+    edited.name = d.name;
+    saveTask(edited);
+    d = edited;
+}
+
+QHash<QString, QString> SystemdTaskScheduler::show(const QString& unit) {
+    const CommandResult r =
+        systemctl({QStringLiteral("show"), QStringLiteral("--timestamp=unix"),
+                   QStringLiteral("--property=ActiveState,SubState,Result,UnitFileState,LastTriggerUSec,"
+                                  "NextElapseUSecRealtime,ExecMainStartTimestamp"),
+                   unit});
+    QHash<QString, QString> out;
+    if (!r.ok()) return out;
+    for (const QString& line : r.out.split(u'\n')) {
+        const int eq = line.indexOf(u'=');
+        if (eq > 0) out.insert(line.left(eq), line.mid(eq + 1).trimmed());
+    }
+    return out;
+}
+
+TaskRunInfo SystemdTaskScheduler::runInfo(const TaskData& d) {
+    TaskRunInfo info;
+    scan();
+    const Entry* e = find(d.name);
+    if (!e) {
+        info.status = taskstatus::unknown();
+        return info;
+    }
+    const auto service = show(e->base + QStringLiteral(".service"));
+    const auto timer = e->hasTimer ? show(e->listedFile.isEmpty() ? e->base + QStringLiteral(".timer") : e->listedFile)
+                                   : QHash<QString, QString>{};
+    const QString serviceState = service.value(QStringLiteral("ActiveState"));
+    const QString timerState = timer.value(QStringLiteral("ActiveState"));
+    if (service.isEmpty() && (e->hasTimer ? timer.isEmpty() : true)) info.status = taskstatus::unknown();
+    else if (serviceState == QLatin1String("active") || serviceState == QLatin1String("activating"))
+        info.status = taskstatus::running();
+    else if ((d.flags & taskflag::Disabled) && e->planner) info.status = taskstatus::disabled();
+    else if (serviceState == QLatin1String("failed")) info.status = taskstatus::failed();
+    else if (e->hasTimer)
+        info.status = timerState == QLatin1String("active") ? taskstatus::ready() : taskstatus::notScheduled();
+    else if (hasIdleTrigger(d)) info.status = taskstatus::waitingForIdle();
+    else info.status = taskstatus::notScheduled();
+
+    info.lastRun = parseTimestamp(timer.value(QStringLiteral("LastTriggerUSec")));
+    const QDateTime started = parseTimestamp(service.value(QStringLiteral("ExecMainStartTimestamp")));
+    if (started.isValid() && (!info.lastRun.isValid() || started > info.lastRun)) info.lastRun = started;
+    info.nextRun = parseTimestamp(timer.value(QStringLiteral("NextElapseUSecRealtime")));
+    return info;
+}
+
+}  // namespace tiko

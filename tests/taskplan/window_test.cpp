@@ -1,0 +1,667 @@
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "actiontable.h"
+#include "frmtasks.h"
+#include "mainwin/site.h"
+#include "openfiledialog.h"
+#include "scheduler_fake.h"
+#include "testprogram.h"
+
+// Readable values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace tiko;
+using tiko::test::TestProgram;
+
+namespace {
+
+const QString kRefused =
+    QStringLiteral("Dieser Name kann nicht verwendet werden, klicken Sie auf OK zum automatischen Erstellen");
+const QString kExists = QStringLiteral("Der Taskname existiert schon, bitte verwenden Sie einen anderen Namen !");
+const QString kWakeInfo = QStringLiteral(
+    "Bitte Beachten Sie das ein automatisches Einschalten (Reaktivieren) des Computers nur möglich ist wenn sich der "
+    "Computer im Ruhezustand befindet und nicht Stromlos ist !");
+const QString kWakeOff = QStringLiteral(" Automatisches Einschalten Deaktiviert !");
+const QString kPhrase1 = QStringLiteral("Aktiviert (geplanter Task wird zur angebenen Zeit ausgeführt)");
+const QString kPhrase2000 = QStringLiteral("Nur ausführen wenn angemeldet");
+const QString kPhrase1000 = QStringLiteral("PC aus dem Ruhezustand einschalten");
+
+struct Planner {
+    TestProgram t{QStringLiteral("qorplan.exe"), QStringLiteral("qorplan")};
+    std::shared_ptr<FakeTaskScheduler> sched = std::make_shared<FakeTaskScheduler>();
+    std::shared_ptr<FakeOpenFileDialog> files = std::make_shared<FakeOpenFileDialog>();
+
+    Planner() {
+        t->services().set<TaskScheduler>(sched);
+        t->services().set<OpenFileDialog>(files);
+        qputenv("USERNAME", "tester");
+    }
+    frmTasks& win() {
+        TestProgram::settle();
+        return t->form<frmTasks>();
+    }
+    // The user changes the picker, then picks an item from the list.
+    frmTasks& choose(const QString& item, QTime time = QTime(7, 45)) {
+        frmTasks& w = win();
+        w.dtpFreqTime->setTime(time);
+        const int i = w.Combo1->findText(item, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        EXPECT_GE(i, 0) << item.toStdString();
+        w.Combo1->setCurrentIndex(i);
+        emit w.Combo1->activated(i);
+        return w;
+    }
+    QStringList boxTexts() const { return t.dialogs->texts(); }
+};
+
+bool shown(QWidget* w) { return !w->isHidden(); }
+
+TaskData task(const QString& name, quint32 flags = 0x2001) {
+    TaskData d;
+    d.name = name;
+    d.program = QStringLiteral("/opt/x/") + name;
+    d.flags = flags;
+    return d;
+}
+
+// ------------------------------------------------------------ numbering
+
+TEST(Numbering, FollowsTheRuleAndStopsBeforeTheLimit) {
+    const struct {
+        const char* name;
+        const char* numbered;  // null: a failure
+    } cases[] = {
+        {"Herunterfahren", "Herunterfahren1"},
+        {"Herunterfahren1", "Herunterfahren2"},
+        {"Neustart 09", "Neustart 10"},
+        {"Task007", "Task8"},
+        {"Task-1", "Task-2"},
+        {"Tag 2147483646", "Tag 2147483647"},
+        {"Tag 2147483647", nullptr},
+        {"Tag 99999999999999999999", nullptr},
+        {"Tag 0000000000001", "Tag 2"},
+        {"Herunterfahren 12:00", "Herunterfahren 12:1"},  // no leading zeros
+        {"2026", "2027"},  // digits only: the whole name is the number
+        {"Ä9", "Ä10"},
+    };
+    for (const auto& c : cases) {
+        const auto got = frmTasks::numberedName(QString::fromUtf8(c.name));
+        if (c.numbered) {
+            ASSERT_TRUE(got.has_value()) << c.name;
+            EXPECT_EQ(*got, QString::fromUtf8(c.numbered)) << c.name;
+        } else {
+            EXPECT_FALSE(got.has_value()) << c.name;
+        }
+    }
+}
+
+// ------------------------------------------------------------ area 1
+
+TEST(NewTask, AreaOneShowsMoreAsThePickerChangesAndAnItemIsChosen) {
+    Planner p;
+    frmTasks& w = p.win();
+    EXPECT_EQ(w.dtpFreqTime->time(), QTime(0, 0));
+    EXPECT_TRUE(shown(w.xpButton4));
+    EXPECT_TRUE(shown(w.Text2));
+    for (QWidget* c : std::initializer_list<QWidget*>{w.Combo1, w.Option1, w.Option2, w.Option3, w.Check8, w.cmdNew})
+        EXPECT_FALSE(shown(c)) << c->objectName().toStdString();
+    EXPECT_EQ(w.Combo1->count(), 28);
+    EXPECT_EQ(w.Combo1->currentText(), QStringLiteral("Aktion auswählen"));
+    EXPECT_EQ(w.Text2->text(), QStringLiteral("Wählen Sie zuerst die Startzeit um \r\nweitere Einstellungen "
+                                              "anzuzeigen.\r\nIm rechten Fenster sehen Sie eine \r\nAuflistung "
+                                              "allerTasks.\r\n"));
+
+    w.dtpFreqTime->setTime(QTime(6, 30));
+    EXPECT_FALSE(shown(w.Text2));
+    for (QWidget* c : std::initializer_list<QWidget*>{w.Combo1, w.Option1, w.Option2, w.Option3, w.Check8})
+        EXPECT_TRUE(shown(c)) << c->objectName().toStdString();
+    EXPECT_FALSE(shown(w.cmdNew));
+    p.choose(QStringLiteral("Sperren"));
+    EXPECT_TRUE(shown(w.cmdNew));
+    EXPECT_TRUE(p.t.dialogs->boxes.isEmpty());
+}
+
+TEST(NewTask, ComboHoldsThePlannersActionList) {
+    Planner p;
+    frmTasks& w = p.win();
+    const auto& rows = plannerActionTable();
+    ASSERT_EQ(rows.size(), 28);
+    for (int i = 0; i < rows.size(); ++i) EXPECT_EQ(w.Combo1->itemText(i), rows.at(i).item);
+}
+
+TEST(NewTask, SettingsFollowTheChosenOptionAndTheWakeBox) {
+    const struct {
+        const char* option;  // null: none selected
+        std::optional<int> type;
+        bool wake;
+        quint32 flags;
+    } cases[] = {
+        {"Option3", TriggerOnce, false, 0x2001},
+        {"Option1", TriggerDaily, false, 0x2001},
+        {"Option2", TriggerIdle, true, 0x3001},
+        {nullptr, std::nullopt, false, 0x2001},
+    };
+    for (const auto& c : cases) {
+        Planner p;
+        p.t.clock->set(QDateTime(QDate(2026, 12, 13), QTime(9, 15, 30)));
+        frmTasks& w = p.choose(QStringLiteral("Herunterfahren"), QTime(22, 5));
+        if (c.option) w.findChild<QRadioButton*>(QString::fromLatin1(c.option))->setChecked(true);
+        if (c.wake) w.Check8->setChecked(true);
+        p.t.dialogs->typed = {QStringLiteral("Abends aus")};
+        w.cmdNew->click();
+
+        ASSERT_EQ(p.sched->saved, QStringList{QStringLiteral("Abends aus")}) << c.option;
+        const TaskData d = p.sched->tasks.value(QStringLiteral("Abends aus"));
+        EXPECT_EQ(d.program, p.t.folder() + QStringLiteral("/qorshutforce"));
+        EXPECT_EQ(d.comment, QStringLiteral("Quorvel"));
+        EXPECT_EQ(d.flags, c.flags);
+        EXPECT_EQ(d.account, QStringLiteral("tester"));
+        ASSERT_EQ(d.triggers.size(), 1);
+        EXPECT_EQ(d.triggers[0].type, c.type) << (c.option ? c.option : "none");
+        EXPECT_EQ(d.triggers[0].beginDay, QDate(2026, 12, 13));
+        EXPECT_EQ(d.triggers[0].startTime, QTime(22, 5));
+        EXPECT_EQ(d.triggers[0].further, 1);
+    }
+}
+
+TEST(NewTask, WindowStartsOverAfterATaskIsMade) {
+    Planner p;
+    frmTasks* first = &p.choose(QStringLiteral("Ruhezustand"));
+    first->Option1->setChecked(true);
+    first->Check8->setChecked(true);
+    const int refreshesBefore = p.sched->refreshes;
+    first->cmdNew->click();
+    EXPECT_FALSE(p.t->ended());
+    frmTasks& w = p.win();
+    EXPECT_NE(&w, first);
+    EXPECT_EQ(w.Combo1->count(), 28) << "the names added in the click are gone";
+    EXPECT_FALSE(w.Check8->isChecked());
+    EXPECT_FALSE(w.Option1->isChecked());
+    EXPECT_EQ(w.dtpFreqTime->time(), QTime(0, 0));
+    EXPECT_FALSE(shown(w.Combo1));
+    EXPECT_GE(p.sched->refreshes, refreshesBefore + 2) << "list filled, then the fresh window's load";
+    ASSERT_EQ(w.lstTasks->count(), 1);
+    EXPECT_EQ(w.lstTasks->item(0)->text(), QStringLiteral("Ruhezustand1"));
+}
+
+TEST(NewTask, RefusedNameIsNumberedAndAnExistingOneAskedAgain) {
+    Planner p;
+    p.sched->add(task(QStringLiteral("Herunterfahren1")));
+    frmTasks& w = p.choose(QStringLiteral("Herunterfahren"));
+    w.cmdNew->click();  // every dialog is confirmed with its proposal
+
+    QStringList proposals;
+    for (const auto& in : p.t.dialogs->inputs) {
+        EXPECT_EQ(in.prompt, QStringLiteral("Geben Sie einen Namen ein oder verwenden den Vorschlag"));
+        EXPECT_EQ(in.title, QStringLiteral("qorplan"));
+        proposals << in.defaultText;
+    }
+    EXPECT_EQ(proposals, (QStringList{"Herunterfahren", "Herunterfahren1", "Herunterfahren1", "Herunterfahren2"}));
+    EXPECT_EQ(p.boxTexts(), (QStringList{kRefused, kExists, kRefused}));
+    ASSERT_EQ(p.t.dialogs->boxes.size(), 3);
+    EXPECT_EQ(p.t.dialogs->boxes[0].icon, MsgIcon::None);
+    EXPECT_EQ(p.t.dialogs->boxes[0].buttons, MsgButtons::OK);
+    EXPECT_EQ(p.t.dialogs->boxes[1].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(p.sched->created, QStringList{QStringLiteral("Herunterfahren2")});
+    EXPECT_EQ(p.sched->tasks.value(QStringLiteral("Herunterfahren2")).program,
+              p.t.folder() + QStringLiteral("/qorshutforce"));
+}
+
+TEST(NewTask, NameComparisonCountsCase) {
+    Planner p;
+    frmTasks& w = p.choose(QStringLiteral("Herunterfahren"));
+    p.t.dialogs->typed = {QStringLiteral("herunterfahren")};
+    w.cmdNew->click();
+    EXPECT_TRUE(p.t.dialogs->boxes.isEmpty());
+    EXPECT_EQ(p.sched->created, QStringList{QStringLiteral("herunterfahren")});
+}
+
+TEST(NewTask, NumberThatCannotGrowCountsAsARefusal) {
+    Planner p;
+    frmTasks& w = p.choose(QStringLiteral("Sperren"));
+    // The name goes into the list, the scheduler refuses it, then it cannot
+    // be numbered; the user gives up.
+    p.sched->refused = {QStringLiteral("Sperren 2147483647")};
+    p.t.dialogs->typed = {QStringLiteral("Sperren 2147483647"), QStringLiteral("Sperren 2147483647"), QString()};
+    w.cmdNew->click();
+    EXPECT_EQ(p.boxTexts(), (QStringList{kExists, kRefused, kExists}));
+    EXPECT_TRUE(p.sched->saved.isEmpty());
+}
+
+TEST(NewTask, CancellingTheNameResetsTheWindowWithoutATask) {
+    Planner p;
+    frmTasks* first = &p.choose(QStringLiteral("Einschalten"));
+    ASSERT_TRUE(first->Check8->isChecked());
+    p.t.dialogs->typed = {QString()};
+    first->cmdNew->click();
+    EXPECT_TRUE(p.sched->created.isEmpty());
+    EXPECT_FALSE(p.t->ended());
+    frmTasks& w = p.win();
+    EXPECT_NE(&w, first);
+    EXPECT_FALSE(w.Check8->isChecked());
+    EXPECT_FALSE(shown(w.Combo1));
+}
+
+TEST(NewTask, EinschaltenTicksTheWakeBoxOnceAndClearingItGivesPlainFlags) {
+    Planner p;
+    p.sched->wakeNote = QStringLiteral("Kein Wecken möglich.");
+    frmTasks& w = p.choose(QStringLiteral("Einschalten"));
+    EXPECT_TRUE(w.Check8->isChecked());
+    EXPECT_EQ(p.boxTexts(), QStringList{kWakeInfo});
+    EXPECT_EQ(p.t.dialogs->boxes[0].icon, MsgIcon::Information);
+    p.choose(QStringLiteral("Einschalten"));
+    EXPECT_EQ(p.boxTexts().size(), 1) << "a second choice while ticked says nothing";
+
+    p.t.dialogs->typed = {QStringLiteral("Wach")};
+    w.cmdNew->click();
+    TaskData d = p.sched->tasks.value(QStringLiteral("Wach"));
+    EXPECT_EQ(d.flags, 0x3001u);
+    EXPECT_EQ(d.program, p.t.folder() + QStringLiteral("/starten"));
+    EXPECT_EQ(p.boxTexts().last(), p.sched->wakeNote) << "an honest word when the wake cannot be granted";
+
+    Planner q;
+    frmTasks& v = q.choose(QStringLiteral("Einschalten"));
+    v.Check8->setChecked(false);
+    EXPECT_EQ(q.boxTexts(), (QStringList{kWakeInfo, kWakeOff}));
+    EXPECT_EQ(q.t.dialogs->boxes[1].icon, MsgIcon::Critical);
+    q.t.dialogs->typed = {QStringLiteral("Wach")};
+    v.cmdNew->click();
+    EXPECT_EQ(q.sched->tasks.value(QStringLiteral("Wach")).flags, 0x2001u);
+    EXPECT_EQ(q.boxTexts().size(), 2) << "no wake, no note";
+}
+
+TEST(NewTask, NoticeComesOnceForEachConfigurableChoice) {
+    Planner p;
+    frmTasks& w = p.choose(QStringLiteral("CPUHerunterfahren"));
+    ASSERT_EQ(p.boxTexts().size(), 1);
+    EXPECT_TRUE(p.boxTexts()[0].startsWith(QStringLiteral("Bitte Beachten Sie, dass vorher die (Pinnatik-/AutoCountdowns)")));
+    EXPECT_EQ(p.t.dialogs->boxes[0].icon, MsgIcon::Information);
+    EXPECT_FALSE(w.Check2->isChecked());
+    p.choose(QStringLiteral("Pinnatik_Sperren"));
+    p.choose(QStringLiteral("Sperren"));
+    p.choose(QStringLiteral("Abmelden_AutoCountdown"));
+    EXPECT_EQ(p.boxTexts().size(), 3);
+
+    // A manual countdown name comes in only through the naming step.
+    Planner q;
+    frmTasks& v = q.choose(QStringLiteral("Standby"));
+    q.t.dialogs->typed = {QStringLiteral("Standby_ManuellerCountdown")};
+    v.cmdNew->click();
+    ASSERT_EQ(q.boxTexts().size(), 1);
+    EXPECT_EQ(q.boxTexts()[0], frmTasks::noticeText());
+}
+
+TEST(NewTask, TypedTimerStartsTheTimerAndUnknownTextKeepsTheLastFile) {
+    Planner p;
+    frmTasks& w = p.win();
+    w.dtpFreqTime->setTime(QTime(1, 0));
+    w.Combo1->setEditText(QStringLiteral("Timer"));
+    emit w.Combo1->activated(-1);
+    p.t.dialogs->typed = {QStringLiteral("Zeit")};
+    w.cmdNew->click();
+    EXPECT_EQ(p.sched->tasks.value(QStringLiteral("Zeit")).program, p.t.folder() + QStringLiteral("/qortimer"));
+
+    // Any file first, then a text that names no row: the task gets that file.
+    Planner q;
+    frmTasks& v = q.win();
+    q.files->answers = {QStringLiteral("/usr/bin/true")};
+    q.t.dialogs->typed = {QStringLiteral("Datei")};
+    v.xpButton4->click();
+    v.dtpFreqTime->setTime(QTime(2, 0));
+    v.Combo1->setEditText(QStringLiteral("irgendwas"));
+    q.t.dialogs->typed = {QStringLiteral("Noch eine")};
+    v.cmdNew->click();
+    EXPECT_EQ(q.sched->tasks.value(QStringLiteral("Noch eine")).program, QStringLiteral("/usr/bin/true"));
+}
+
+TEST(AnyFile, MakesADailyTaskFromNowWhateverAreaOneShows) {
+    Planner p;
+    p.t.clock->set(QDateTime(QDate(2026, 12, 13), QTime(14, 3, 27)));
+    frmTasks& w = p.choose(QStringLiteral("Einschalten"), QTime(5, 0));
+    w.Option3->setChecked(true);
+    p.files->answers = {QStringLiteral("/usr/bin/xeyes")};
+    p.sched->add(task(QStringLiteral("Vorhanden")));
+    p.t.dialogs->clear();
+    p.t.dialogs->typed = {QStringLiteral("Vorhanden"), QStringLiteral("Augen")};
+    w.xpButton4->click();
+
+    EXPECT_EQ(p.files->titles, QStringList{QStringLiteral("Select an application to run")});
+    ASSERT_EQ(p.t.dialogs->inputs.size(), 2);
+    EXPECT_EQ(p.t.dialogs->inputs[0].prompt, QStringLiteral("Type the task name"));
+    EXPECT_EQ(p.t.dialogs->inputs[0].title, QStringLiteral("Neuer Task"));
+    EXPECT_EQ(p.t.dialogs->inputs[0].defaultText, QString());
+    EXPECT_EQ(p.boxTexts(), QStringList{QStringLiteral("The task already exists. Please enter a new name")});
+    EXPECT_EQ(p.t.dialogs->boxes[0].icon, MsgIcon::Exclamation);
+
+    const TaskData d = p.sched->tasks.value(QStringLiteral("Augen"));
+    EXPECT_EQ(d.program, QStringLiteral("/usr/bin/xeyes"));
+    EXPECT_EQ(d.comment, QStringLiteral("Task Scheduler Class sample"));
+    EXPECT_EQ(d.flags, 0x2001u) << "the wake box is not read";
+    ASSERT_EQ(d.triggers.size(), 1);
+    EXPECT_EQ(d.triggers[0].type, TriggerDaily);
+    EXPECT_EQ(d.triggers[0].beginDay, QDate(2026, 12, 13));
+    EXPECT_EQ(d.triggers[0].startTime, QTime(14, 3, 27));
+    EXPECT_EQ(d.account, QStringLiteral("tester"));
+
+    // The window does not start over.
+    EXPECT_EQ(&p.win(), &w);
+    EXPECT_TRUE(w.Check8->isChecked());
+    EXPECT_EQ(w.cmdlgOpenfile, QStringLiteral("/usr/bin/xeyes"));
+    EXPECT_EQ(w.lstTasks->count(), 2);
+}
+
+TEST(AnyFile, CancellingTheFileOrTheNameMakesNothing) {
+    Planner p;
+    frmTasks& w = p.win();
+    w.xpButton4->click();  // no file chosen
+    EXPECT_TRUE(p.t.dialogs->inputs.isEmpty());
+    p.files->answers = {QStringLiteral("/usr/bin/true")};
+    p.t.dialogs->typed = {QString()};
+    w.xpButton4->click();
+    EXPECT_TRUE(p.sched->created.isEmpty());
+    EXPECT_FALSE(p.t->ended());
+}
+
+// ------------------------------------------------------------ list and details
+
+TEST(TaskList, IsSortedWhateverTheSchedulerOrder) {
+    const QStringList expected = {"abend", "Backup.timer", "Mittag", "qorplan-kaputt.service", "zeit"};
+    for (const QStringList& order : {QStringList{"zeit", "Mittag", "abend", "qorplan-kaputt.service", "Backup.timer"},
+                                     QStringList{"Backup.timer", "abend", "zeit", "qorplan-kaputt.service", "Mittag"}}) {
+        Planner p;
+        for (const QString& n : order) p.sched->add(task(n));
+        frmTasks& w = p.win();
+        QStringList got;
+        for (int i = 0; i < w.lstTasks->count(); ++i) got << w.lstTasks->item(i)->text();
+        EXPECT_EQ(got, expected);
+        EXPECT_TRUE(w.lstTasks->selectedItems().isEmpty());
+    }
+}
+
+TEST(TaskList, ClickShowsTheDetailsOfTheSelectedTask) {
+    Planner p;
+    TaskData d = task(QStringLiteral("Abend"), 0x3001);
+    d.comment = QStringLiteral("Quorvel");
+    d.parameters = QStringLiteral("erste");
+    d.creator = QStringLiteral("zweite");
+    TaskTrigger once;
+    once.type = TriggerOnce;
+    once.beginDay = QDate(2026, 12, 24);
+    once.startTime = QTime(18, 0);
+    TaskTrigger idle;
+    idle.type = TriggerIdle;
+    d.triggers = {once, idle};
+    p.sched->add(d, {QStringLiteral("Bereit"), QDateTime(), QDateTime(QDate(2026, 12, 24), QTime(18, 0, 5))});
+    p.sched->add(task(QStringLiteral("Zweiter")));
+    frmTasks& w = p.win();
+    w.lstTasks->setCurrentRow(0);
+
+    EXPECT_EQ(w.lblinfo[0]->text(), QStringLiteral("/opt/x/Abend"));
+    EXPECT_EQ(w.lblinfo[1]->text(), QStringLiteral("erste"));
+    EXPECT_EQ(w.txtComments->text(), QStringLiteral("zweite"));
+    EXPECT_EQ(w.lblinfo[5]->text(), QStringLiteral("Quorvel"));
+    EXPECT_EQ(w.lblinfo[2]->text(), QStringLiteral("Bereit"));
+    EXPECT_EQ(w.lblinfo[3]->text(), QStringLiteral("Noch nie ausgeführt"));
+    EXPECT_EQ(w.lblinfo[4]->text(),
+              QStringLiteral("18:00:05 24-%1-2026").arg(QLocale().monthName(12, QLocale::ShortFormat)));
+    EXPECT_EQ(w.txtSchedule->text(), triggerText(once) + QStringLiteral("\r\n") + triggerText(idle) +
+                                         QStringLiteral("\r\n"));
+    EXPECT_EQ(w.txtFlags->text(), kPhrase1 + QStringLiteral(" - ") + kPhrase2000 + QStringLiteral(" - ") + kPhrase1000);
+}
+
+TEST(TaskList, RunTimeFormatPadsEveryField) {
+    const QDateTime t(QDate(2027, 3, 5), QTime(7, 8, 9));
+    EXPECT_EQ(frmTasks::runTimeText(t, QStringLiteral("nie")),
+              QStringLiteral("07:08:09 05-%1-2027").arg(QLocale().monthName(3, QLocale::ShortFormat)));
+    EXPECT_EQ(frmTasks::runTimeText(QDateTime(), QStringLiteral("nie")), QStringLiteral("nie"));
+}
+
+TEST(TaskList, FlagsTextJoinsThePhrasesAndShowsTheDisabledBox) {
+    Planner p;
+    frmTasks& w = p.win();
+    const struct {
+        quint32 flags;
+        QString text;
+        bool disabledBox;
+    } cases[] = {
+        {0x2001, kPhrase1 + " - " + kPhrase2000, false},
+        {0x3001, kPhrase1 + " - " + kPhrase2000 + " - " + kPhrase1000, false},
+        {0x40, QStringLiteral("Task nicht bei Akkubetrieb starten"), false},
+        {0x200, QStringLiteral("Hidden"), false},
+        {0x0, QString(), false},
+        {0x400000, QString(), false},
+        {0x4, QString(), true},
+        {0x2005, kPhrase1 + " - " + kPhrase2000, true},
+        {0x2, QStringLiteral("Task löschen wenn er nicht erneut geplant wird"), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(w.TaskFlagsText(c.flags), c.text) << std::hex << c.flags;
+        EXPECT_EQ(shown(w.Text1), c.disabledBox) << std::hex << c.flags;
+    }
+}
+
+TEST(TaskList, DisabledTaskShowsTheBoxUntilTheNextTask) {
+    Planner p;
+    p.sched->add(task(QStringLiteral("A aus"), 0x2005));
+    p.sched->add(task(QStringLiteral("B an"), 0x2001));
+    frmTasks& w = p.win();
+    w.lstTasks->setCurrentRow(0);
+    EXPECT_TRUE(shown(w.Text1));
+    w.lstTasks->setCurrentRow(1);
+    EXPECT_FALSE(shown(w.Text1));
+}
+
+TEST(TaskList, RunPropertiesAndDeleteWithoutSelection) {
+    Planner p;
+    p.sched->add(task(QStringLiteral("Eins")));
+    frmTasks& w = p.win();
+    const int refreshes = p.sched->refreshes;
+    w.xpButton5->click();
+    w.cmdRun->click();
+    w.cmdDelete->click();
+    EXPECT_TRUE(p.sched->runs.isEmpty());
+    EXPECT_TRUE(p.sched->deleted.isEmpty());
+    EXPECT_TRUE(p.t.dialogs->boxes.isEmpty());
+    EXPECT_EQ(p.sched->refreshes, refreshes) << "run and delete do not fill the list";
+    w.cmdProps->click();
+    EXPECT_TRUE(p.sched->edited.isEmpty());
+    EXPECT_EQ(p.sched->refreshes, refreshes + 1) << "properties fill the list anew";
+}
+
+TEST(TaskList, RunAndPropertiesActOnTheSelectedName) {
+    Planner p;
+    p.sched->add(task(QStringLiteral("b")));
+    p.sched->add(task(QStringLiteral("a")));
+    p.sched->sheetEdit = [](TaskData& d) { d.flags |= taskflag::Disabled; };
+    frmTasks& w = p.win();
+    w.lstTasks->setCurrentRow(1);
+    w.xpButton5->click();
+    w.cmdRun->click();
+    EXPECT_EQ(p.sched->runs, (QStringList{"b", "b"}));
+    EXPECT_TRUE(p.t.dialogs->boxes.isEmpty());
+    EXPECT_EQ(w.lstTasks->selectedItems().size(), 1) << "run leaves the list alone";
+
+    w.cmdProps->click();
+    EXPECT_EQ(p.sched->edited, QStringList{"b"});
+    EXPECT_EQ(p.sched->tasks.value("b").flags, 0x2005u);
+    EXPECT_TRUE(w.lstTasks->selectedItems().isEmpty());
+    EXPECT_EQ(w.lblinfo[0]->text(), QStringLiteral("/opt/x/b")) << "the panel keeps what it showed";
+}
+
+TEST(TaskList, DeleteAsksAndRemovesOnlyOnYes) {
+    Planner p;
+    p.sched->add(task(QStringLiteral("Weg damit")));
+    p.sched->add(task(QStringLiteral("Bleibt")));
+    frmTasks& w = p.win();
+    w.lstTasks->setCurrentRow(1);
+    p.t.dialogs->answers = {MsgResult::No};
+    w.cmdDelete->click();
+    ASSERT_EQ(p.t.dialogs->boxes.size(), 1);
+    const MsgBoxCall& q = p.t.dialogs->boxes[0];
+    EXPECT_EQ(q.text, QStringLiteral(" Wollen Sie wirklich den Task \"Weg damit\" löschen ?"));
+    EXPECT_EQ(q.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(q.icon, MsgIcon::None);
+    EXPECT_EQ(q.title, QStringLiteral("qorplan"));
+    EXPECT_TRUE(p.sched->deleted.isEmpty());
+
+    p.t.dialogs->answers = {MsgResult::Yes};
+    w.cmdDelete->click();
+    EXPECT_EQ(p.sched->deleted, QStringList{"Weg damit"});
+    ASSERT_EQ(w.lstTasks->count(), 1);
+    EXPECT_EQ(w.lstTasks->item(0)->text(), QStringLiteral("Bleibt"));
+    EXPECT_TRUE(w.lstTasks->selectedItems().isEmpty());
+    EXPECT_EQ(w.lblinfo[0]->text(), QStringLiteral("/opt/x/Weg damit"));
+}
+
+TEST(TaskList, UnreachableSchedulerEndsWithABoxThatNamesIt) {
+    Planner p;
+    p.sched->unreachable = true;
+    p.t->dispatch([&] { p.t->form<frmTasks>().show(); });
+    EXPECT_TRUE(p.t->ended());
+    ASSERT_EQ(p.t.dialogs->boxes.size(), 1);
+    EXPECT_TRUE(p.boxTexts()[0].startsWith(QStringLiteral("Laufzeitfehler '429':\n\n")));
+    EXPECT_TRUE(p.boxTexts()[0].contains(QStringLiteral("Aufgabenplanung ist nicht erreichbar")));
+}
+
+// ------------------------------------------------------------ ways out
+
+TEST(WaysOut, MenusStartTheirProgramsAndEndOrStay) {
+    const struct {
+        const char* entry;
+        const char* file;
+        bool ends;
+    } cases[] = {
+        {"CPUHerunterfahren", "ruvolaherunter", true},     {"CPUNeustart", "ruvolaneustarten", true},
+        {"CPURuhezustand", "ruvolaruhezustand", true},     {"CPUStandby", "ruvolastandby", true},
+        {"CPUSperren", "ruvolasperren", true},             {"CPUAbmelden", "ruvolaabmelden", true},
+        {"HerunterfahrenAutoCountdown", "tikoherunterfahren1", false},
+        {"NeustartenAutoCountdown", "tikoneustarten1", false},
+        {"RuhezustandAutoCountdown", "tikoruhezustand1", false},
+        {"StandbyAutoCountdown", "tikostandby1", false},   {"SperrenAutoCountdown", "tikosperren1", false},
+        {"AbmeldenAutoCountdown", "tikoabmelden1", false}, {"pinnatikherunterfahren", "pinnatikherunterfahren", false},
+        {"pinnatikneustarten", "pinnatikneustarten", false}, {"pinnatikruhezustand", "pinnatikruhezustand", false},
+        {"pinnatikstandby", "pinnatikstandby", false},     {"pinnatiksperren", "pinnatiksperren", false},
+        {"pinnatikabmelden", "pinnatikabmelden", false},
+    };
+    for (const auto& c : cases) {
+        Planner p;
+        frmTasks& w = p.win();
+        auto* a = qobject_cast<QAction*>(w.control(QString::fromLatin1(c.entry)));
+        ASSERT_NE(a, nullptr) << c.entry;
+        a->trigger();
+        if (!c.ends) a->trigger();  // each click starts again
+        QStringList expected(c.ends ? 1 : 2, QString::fromLatin1(c.file));
+        EXPECT_EQ(p.t.launcher->names(), expected) << c.entry;
+        EXPECT_EQ(p.t->ended(), c.ends) << c.entry;
+    }
+}
+
+TEST(WaysOut, MissingProgramEndsWithTheStandardBox) {
+    Planner p;
+    p.t.launcher->missing = {QStringLiteral("tikosperren1")};
+    frmTasks& w = p.win();
+    qobject_cast<QAction*>(w.control(QStringLiteral("SperrenAutoCountdown")))->trigger();
+    EXPECT_TRUE(p.t->ended());
+    EXPECT_EQ(p.boxTexts(), QStringList{QStringLiteral("Laufzeitfehler '53':\n\nDatei nicht gefunden")});
+}
+
+TEST(WaysOut, ExitQuestionOffersHibernation) {
+    const struct {
+        MsgResult answer;
+        QStringList started;
+        bool ends;
+    } cases[] = {
+        {MsgResult::Yes, {"ruhezustand"}, true},
+        {MsgResult::No, {}, true},
+        {MsgResult::Cancel, {}, false},
+    };
+    for (const auto& c : cases) {
+        for (const char* button : {"xpButton2", "xpButton6"}) {
+            Planner p;
+            p.sched->add(task(QStringLiteral("Eins")));
+            frmTasks& w = p.win();
+            w.lstTasks->setCurrentRow(0);
+            p.t.dialogs->answers = {c.answer};
+            w.findChild<QPushButton*>(QString::fromLatin1(button))->click();
+            ASSERT_EQ(p.t.dialogs->boxes.size(), 1);
+            const MsgBoxCall& q = p.t.dialogs->boxes[0];
+            EXPECT_EQ(q.text, frmTasks::exitQuestion());
+            EXPECT_EQ(q.title, QStringLiteral("Warnung !"));
+            EXPECT_EQ(q.buttons, MsgButtons::YesNoCancel);
+            EXPECT_EQ(q.icon, MsgIcon::Question);
+            EXPECT_EQ(q.defaultButton, 2);
+            EXPECT_EQ(p.t.launcher->names(), c.started);
+            EXPECT_EQ(p.t->ended(), c.ends);
+            if (!c.ends) {
+                EXPECT_EQ(&p.win(), &w);
+                EXPECT_EQ(w.lstTasks->selectedItems().size(), 1);
+            }
+        }
+    }
+    EXPECT_EQ(frmTasks::exitQuestion().count(QStringLiteral("\r\n")), 10);
+}
+
+TEST(WaysOut, BackTimerAndHomePage) {
+    {
+        Planner p;
+        p.win().xpButton3->click();
+        EXPECT_EQ(p.t.launcher->names(), QStringList{"quorvel"});
+        EXPECT_TRUE(p.t->ended());
+    }
+    {
+        Planner p;
+        p.win().xpButton1->click();
+        EXPECT_EQ(p.t.launcher->names(), QStringList{"qortimer"});
+        EXPECT_TRUE(p.t->ended());
+    }
+    {
+        Planner p;
+        emit p.win().Label10->clicked();
+        EXPECT_EQ(p.t.launcher->urls, QStringList{site::homePage()});
+        EXPECT_TRUE(p.t->ended());
+    }
+    {
+        Planner p;
+        p.win().mnanleitword->trigger();
+        EXPECT_EQ(p.t.launcher->urls, QStringList{site::homePage()});
+        EXPECT_TRUE(p.t->ended());
+        EXPECT_FALSE(p.t->loadedForm<frmTasks>());
+    }
+}
+
+TEST(WaysOut, ClockLabelsShowTimeAndDateAfterTheirFirstTick) {
+    Planner p;
+    p.t.clock->set(QDateTime(QDate(2026, 12, 13), QTime(19, 20, 21)));
+    frmTasks& w = p.win();
+    EXPECT_EQ(w.Label1->text(), QStringLiteral("Systemzeit"));
+    EXPECT_EQ(w.Label2->text(), QStringLiteral("Datum"));
+    w.Timer1->fire();
+    w.Timer2->fire();
+    EXPECT_EQ(w.Label1->text(), QLocale().toString(QTime(19, 20, 21), QLocale::LongFormat));
+    EXPECT_EQ(w.Label2->text(), QLocale().toString(QDate(2026, 12, 13), QLocale::LongFormat));
+}
+
+TEST(Window, GuideTextAndHiddenControlsStandAsDesigned) {
+    Planner p;
+    frmTasks& w = p.win();
+    const QStringList lines = frmTasks::guideText().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 13);
+    EXPECT_EQ(lines[0], QStringLiteral("1.") + QString(241, u' '));
+    EXPECT_EQ(lines[4], QStringLiteral("2."));
+    EXPECT_EQ(lines[10], QStringLiteral("3."));
+    EXPECT_TRUE(lines[12].isEmpty());
+    EXPECT_EQ(w.Text3->text(), frmTasks::guideText());
+    EXPECT_EQ(w.caption(), QStringLiteral("Taskplaner Quorvel"));
+    // The controls that never show lie below the client area.
+    const int bottom = w.client()->height();
+    for (QWidget* c : std::initializer_list<QWidget*>{w.Check2, w.Check1, w.cmdRefresh, w.cmdRun, w.xpFrame1})
+        EXPECT_GE(c->y(), bottom) << c->objectName().toStdString();
+    EXPECT_EQ(w.Check8->text(),
+              QStringLiteral("Computer zum Ausführen des Tasks reaktivieren") + QString(13, u' ') +
+                  QStringLiteral("( Einschalten )"));
+    EXPECT_FALSE(w.mnanleitpdf->isVisible());
+    EXPECT_EQ(w.Lines.size(), 8);
+}
+
+}  // namespace
