@@ -38,9 +38,6 @@ quorvex::quorvex(Program& program) : Form(program, QStringLiteral("quorvex")) {
     setBackColor(client(), activeTitleBarColor());
 
     designMenus();
-    // Once more now that the menu bar has its menus, so the client area
-    // starts below it.
-    setClientSizeTwips(9120, 7830);
     designHeader();
     designActionsPage();
     designToolsPage();

@@ -7,7 +7,9 @@ namespace tiko {
 
 void setFontHint(QWidget* w, const QString& family, double points, bool bold) {
     QFont f = w->font();
-    f.setFamilies({family, QStringLiteral("Sans Serif")});
+    // Liberation Sans keeps the narrow metrics the designs were laid out in;
+    // DejaVu Sans, the usual default, is wide enough to clip captions.
+    f.setFamilies({family, QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Sans Serif")});
     f.setStyleHint(QFont::SansSerif);
     f.setPointSizeF(points);
     f.setBold(bold);

@@ -59,7 +59,8 @@ MsgResult defaultAnswer(const MsgBoxCall& call) {
 MsgResult QtDialogs::msgBox(const MsgBoxCall& call, QWidget* owner) {
     QMessageBox box(owner);
     box.setWindowTitle(call.title);
-    box.setText(call.text);
+    // Texts keep their classic CR LF line breaks; Qt shows a bare CR as a glyph.
+    box.setText(QString(call.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     switch (call.icon) {
         case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
         case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
@@ -86,7 +87,7 @@ MsgResult QtDialogs::msgBox(const MsgBoxCall& call, QWidget* owner) {
 QString QtDialogs::inputBox(const InputBoxCall& call, QWidget* owner) {
     QInputDialog dlg(owner);
     dlg.setWindowTitle(call.title);
-    dlg.setLabelText(call.prompt);
+    dlg.setLabelText(QString(call.prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     dlg.setTextValue(call.defaultText);
     dlg.setOkButtonText(QStringLiteral("OK"));
     dlg.setCancelButtonText(QStringLiteral("Abbrechen"));

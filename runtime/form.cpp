@@ -61,6 +61,9 @@ QMenu* Form::addMenu(QMenu* parent, const QString& name, const QString& caption)
     QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
     registerControl(m->menuAction(), name);
     m->setObjectName(name);
+    // The bar's height is known only once it holds entries; the client area
+    // starts below it.
+    if (!parent) relayout();
     return m;
 }
 
