@@ -1,10 +1,10 @@
 #!/bin/bash
 # Start-up benchmark: time from exec to the first visible window and the
-# resident memory once the window is visible, for quorvel and, when it is
-# installed, kshutdown, in the same run under a private Xvfb. Prints both and
-# the ratios quorvel / kshutdown.
+# resident memory once the window is visible, for quorvel and, when one is
+# named, a reference program, in the same run under a private Xvfb. Prints
+# both and the ratios quorvel / reference.
 #
-#   bench/startup.sh [path/to/quorvel] [runs]
+#   bench/startup.sh [path/to/quorvel] [runs] [reference program]
 #
 # Needs Xvfb and xdotool. Not part of the test run.
 set -u
@@ -12,6 +12,7 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 quorvel=${1:-$here/../build/bin/quorvel}
 runs=${2:-5}
+reference=${3:-}
 
 for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "startup.sh: $tool fehlt" >&2; exit 2; }
@@ -114,18 +115,19 @@ if ! q=$(bench "$quorvel"); then
 fi
 printf '%-10s %14s %14s\n' quorvel ${q}
 
-if command -v kshutdown >/dev/null; then
-    if k=$(bench kshutdown); then
-        printf '%-10s %14s %14s\n' kshutdown ${k}
-        read -r qt qr <<<"$q"
-        read -r kt kr <<<"$k"
-        awk -v qt="$qt" -v kt="$kt" -v qr="$qr" -v kr="$kr" 'BEGIN {
-            printf "Verhältnis Startzeit quorvel/kshutdown: %.2f\n", qt / kt
-            printf "Verhältnis Speicher  quorvel/kshutdown: %.2f\n", qr / kr
-        }'
-    else
-        echo "kshutdown zeigte kein Fenster; keine Verhältnisse"
-    fi
+if [ -z "$reference" ]; then
+    echo "Kein Vergleichsprogramm angegeben; keine Verhältnisse"
+elif ! command -v "$reference" >/dev/null; then
+    echo "$reference ist nicht installiert; keine Verhältnisse"
+elif k=$(bench "$reference"); then
+    name=$(basename "$reference")
+    printf '%-10s %14s %14s\n' "$name" ${k}
+    read -r qt qr <<<"$q"
+    read -r kt kr <<<"$k"
+    awk -v qt="$qt" -v kt="$kt" -v qr="$qr" -v kr="$kr" -v n="$name" 'BEGIN {
+        printf "Verhältnis Startzeit quorvel/%s: %.2f\n", n, qt / kt
+        printf "Verhältnis Speicher  quorvel/%s: %.2f\n", n, qr / kr
+    }'
 else
-    echo "kshutdown ist nicht installiert; keine Verhältnisse"
+    echo "$reference zeigte kein Fenster; keine Verhältnisse"
 fi
