@@ -2,6 +2,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
 
@@ -25,6 +26,17 @@ protected:
         emit doubleClicked();
         QLabel::mouseDoubleClickEvent(e);
     }
+};
+
+// The styled push button of the designs. Unlike a plain push button it wraps
+// a caption too long for one line over several lines.
+class XpButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
 };
 
 // Font hints of the designer ("MS Sans Serif" 9.75 pt bold, ...). The family

@@ -1,9 +1,6 @@
 #include "frmtasks.h"
 
 #include <QLocale>
-#include <QPainter>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 
 #include "actiontable.h"
 #include "mainwin/site.h"
@@ -73,17 +70,6 @@ void setNavyBold(QWidget* w, double points, const QString& family = QStringLiter
 }
 
 }  // namespace
-
-void StyledButton::paintEvent(QPaintEvent*) {
-    QStylePainter p(this);
-    QStyleOptionButton opt;
-    initStyleOption(&opt);
-    const QString caption = opt.text;
-    opt.text.clear();
-    p.drawControl(QStyle::CE_PushButton, opt);
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    p.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, caption);
-}
 
 void TextBox::setText(const QString& t) {
     text_ = t;
@@ -181,9 +167,9 @@ frmTasks::frmTasks(Program& program) : Form(program, QStringLiteral("frmTasks"))
     Label10->setToolTip(QStringLiteral(" Klicken Sie um zur Homepage zu gelangen ! "));
     Label10->setCursor(Qt::PointingHandCursor);
     setTextColor(Label10, QColor(0, 0, 255));
-    xpButton7 = add<StyledButton>(QStringLiteral("xpButton7"), xpPanel1, 11760, 120, 1935, 375);
+    xpButton7 = add<XpButton>(QStringLiteral("xpButton7"), xpPanel1, 11760, 120, 1935, 375);
     xpButton7->setText(QStringLiteral("Minimieren auf Taskleiste"));
-    xpButton2 = add<StyledButton>(QStringLiteral("xpButton2"), xpPanel1, 11760, 600, 1935, 375);
+    xpButton2 = add<XpButton>(QStringLiteral("xpButton2"), xpPanel1, 11760, 600, 1935, 375);
     xpButton2->setText(QStringLiteral("Beenden"));
 
     Label6 = add<Label>(QStringLiteral("Label6"), nullptr, 480, 1320, 4335, 255);
@@ -207,7 +193,7 @@ frmTasks::frmTasks(Program& program) : Form(program, QStringLiteral("frmTasks"))
     Label11->setText(QStringLiteral("1"));
     setFontHint(Label11, QStringLiteral("MS Sans Serif"), 24, true);
     Label11->setAlignment(Qt::AlignCenter);
-    xpButton4 = add<StyledButton>(QStringLiteral("xpButton4"), Frame2, 3120, 240, 1695, 735);
+    xpButton4 = add<XpButton>(QStringLiteral("xpButton4"), Frame2, 3120, 240, 1695, 735);
     xpButton4->setText(QStringLiteral("Beliebige Datei oder Programm starten"));
     Combo1 = add<QComboBox>(QStringLiteral("Combo1"), Frame2, 120, 1200, 4695, 315);
     Combo1->setEditable(true);
@@ -228,7 +214,7 @@ frmTasks::frmTasks(Program& program) : Form(program, QStringLiteral("frmTasks"))
     Check8 = add<QCheckBox>(QStringLiteral("Check8"), Frame2, 240, 2760, 5175, 495);
     Check8->setText(QStringLiteral("Computer zum Ausführen des Tasks reaktivieren             ( Einschalten )"));
     setFontHint(Check8, QStringLiteral("MS Sans Serif"), 9.75);
-    cmdNew = add<StyledButton>(QStringLiteral("cmdNew"), Frame2, 120, 3360, 4815, 615);
+    cmdNew = add<XpButton>(QStringLiteral("cmdNew"), Frame2, 120, 3360, 4815, 615);
     cmdNew->setText(QStringLiteral("Geplanten Task fertigstellen"));
     Text2->raise();  // covers the option buttons until it is hidden
     for (QWidget* w : std::initializer_list<QWidget*>{Option3, Option1, Option2, Check8, cmdNew}) w->hide();
@@ -236,11 +222,11 @@ frmTasks::frmTasks(Program& program) : Form(program, QStringLiteral("frmTasks"))
     // Area 2.
     lstTasks = add<QListWidget>(QStringLiteral("lstTasks"), nullptr, 6120, 1440, 4905, 3135);
     setBackColor(lstTasks, Qt::white);
-    cmdProps = add<StyledButton>(QStringLiteral("cmdProps"), nullptr, 11400, 1440, 2295, 615);
+    cmdProps = add<XpButton>(QStringLiteral("cmdProps"), nullptr, 11400, 1440, 2295, 615);
     cmdProps->setText(QStringLiteral("Markierten Task ändern"));
-    xpButton5 = add<StyledButton>(QStringLiteral("xpButton5"), nullptr, 11400, 2160, 2295, 615);
+    xpButton5 = add<XpButton>(QStringLiteral("xpButton5"), nullptr, 11400, 2160, 2295, 615);
     xpButton5->setText(QStringLiteral("Markierten Task starten"));
-    cmdDelete = add<StyledButton>(QStringLiteral("cmdDelete"), nullptr, 11400, 3000, 2295, 615);
+    cmdDelete = add<XpButton>(QStringLiteral("cmdDelete"), nullptr, 11400, 3000, 2295, 615);
     cmdDelete->setText(QStringLiteral("Markierten Task löschen"));
     Label13 = add<Label>(QStringLiteral("Label13"), nullptr, 11400, 4080, 735, 495);
     Label13->setText(QStringLiteral("2"));
@@ -302,9 +288,9 @@ frmTasks::frmTasks(Program& program) : Form(program, QStringLiteral("frmTasks"))
     Label14->setAlignment(Qt::AlignCenter);
 
     // Bottom.
-    xpButton3 = add<StyledButton>(QStringLiteral("xpButton3"), nullptr, 120, 6840, 2655, 615);
+    xpButton3 = add<XpButton>(QStringLiteral("xpButton3"), nullptr, 120, 6840, 2655, 615);
     xpButton3->setText(QStringLiteral("Zurück zu Quorvel"));
-    xpButton1 = add<StyledButton>(QStringLiteral("xpButton1"), nullptr, 3120, 6840, 2655, 615);
+    xpButton1 = add<XpButton>(QStringLiteral("xpButton1"), nullptr, 3120, 6840, 2655, 615);
     xpButton1->setText(QStringLiteral("Timer / Countdown"));
     Label12 = add<Label>(QStringLiteral("Label12"), nullptr, 240, 7920, 1800, 195);
     Label12->setText(QStringLiteral("Erklärung zu 1, 2, 3 :"));
@@ -312,9 +298,9 @@ frmTasks::frmTasks(Program& program) : Form(program, QStringLiteral("frmTasks"))
     Text3 = add<TextBox>(QStringLiteral("Text3"), nullptr, 158, 8280, 13575, 1215);
     Text3->setText(guideText());
     Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    xpButton8 = add<StyledButton>(QStringLiteral("xpButton8"), nullptr, 120, 9840, 5175, 495);
+    xpButton8 = add<XpButton>(QStringLiteral("xpButton8"), nullptr, 120, 9840, 5175, 495);
     xpButton8->setText(QStringLiteral("Minimieren auf Taskleiste"));
-    xpButton6 = add<StyledButton>(QStringLiteral("xpButton6"), nullptr, 8520, 9840, 5175, 495);
+    xpButton6 = add<XpButton>(QStringLiteral("xpButton6"), nullptr, 8520, 9840, 5175, 495);
     xpButton6->setText(QStringLiteral("Beenden"));
 
     // Two rectangles about areas 1 and 2, four lines each.
@@ -340,10 +326,10 @@ frmTasks::frmTasks(Program& program) : Form(program, QStringLiteral("frmTasks"))
     Check1 = add<QCheckBox>(QStringLiteral("Check1"), nullptr, 1680, 10680, 3135, 255);
     Check1->setText(QStringLiteral(" Nur ausführen, wenn angemeldet"));
     Check1->hide();
-    cmdRefresh = add<StyledButton>(QStringLiteral("cmdRefresh"), nullptr, 5040, 10680, 2295, 375);
+    cmdRefresh = add<XpButton>(QStringLiteral("cmdRefresh"), nullptr, 5040, 10680, 2295, 375);
     cmdRefresh->setText(QStringLiteral("Liste Aktualisieren"));
     cmdRefresh->hide();
-    cmdRun = add<StyledButton>(QStringLiteral("cmdRun"), nullptr, 7560, 10680, 2295, 375);
+    cmdRun = add<XpButton>(QStringLiteral("cmdRun"), nullptr, 7560, 10680, 2295, 375);
     cmdRun->setText(QStringLiteral("Markierten Task Starten"));
     cmdRun->hide();
     xpFrame1 = add<QGroupBox>(QStringLiteral("xpFrame1"), nullptr, 158, 11160, 13575, 3255);

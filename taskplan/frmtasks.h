@@ -31,17 +31,6 @@ private:
     QString text_;
 };
 
-// The styled push button of the design; a caption too long for one line
-// wraps onto the next.
-class StyledButton : public QPushButton {
-    Q_OBJECT
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-};
-
 // The task planner's window: a new task from the action list or for any
 // file, the list of every scheduled task with its details, and the ways out.
 class frmTasks : public Form {

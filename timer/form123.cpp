@@ -501,18 +501,6 @@ void Form123::Form_QueryUnload(bool& cancel, UnloadMode mode) {
     SaveUserDataINI(*this, QString::fromLatin1(kIniFileName));
 }
 
-Form123* Form123::startOver() {
-    // The fresh window joins the program before this one leaves, so the
-    // program never counts itself without a window in between.
-    auto* fresh = new Form123(program());
-    program().loadForm(fresh);
-    tmrCountDown->setEnabled(false);
-    Timer1->setEnabled(false);
-    unload();
-    fresh->show();
-    return fresh;
-}
-
 // ---------------------------------------------------------------- clock, modes
 
 void Form123::tmrTime_Timer() { lblCurrentTimeShow->setText(clockText(program().clock().now())); }
@@ -522,7 +510,7 @@ void Form123::Timer2_Timer() {
 }
 
 void Form123::xpButton2_Click() {
-    Form123* f = startOver();
+    Form123* f = &program().reload(*this);
     f->Combo1->setEnabled(true);
     f->Combo2->setEnabled(true);
     f->Combo3->setEnabled(true);
@@ -541,18 +529,20 @@ void Form123::xpButton2_Click() {
     f->Combo4->setText(kChooseAction);
 }
 
-void Form123::xpButton1_Click() {
-    Form123* f = startOver();
+void Form123::xpButton1_Click() { startOverWithTimePage(&Form123::Uhrzeit, QStringLiteral("Uhrzeit einstellen")); }
+
+void Form123::startOverWithTimePage(QGroupBox* Form123::*page, const QString& caption) {
+    Form123* f = &program().reload(*this);
     f->Combo5->setEnabled(true);
     f->Combo6->setEnabled(true);
     f->Combo7->setEnabled(false);
-    f->Uhrzeit->setVisible(true);
+    (f->*page)->setVisible(true);
     f->Countdown->setVisible(false);
     f->tmrCountDown->setEnabled(false);
     f->Timer1->setEnabled(false);
     f->xpButton2->setText(QStringLiteral("Countdown einstellen"));
     f->xpButton2->setEnabled(true);
-    f->setCaption(QStringLiteral("Uhrzeit einstellen"));
+    f->setCaption(caption);
 }
 
 // ---------------------------------------------------------------- countdown
@@ -635,7 +625,7 @@ void Form123::xpButton7_Click() {
     Timer1->setEnabled(false);
     hours = minutes = seconds = 0;
     displayText.clear();
-    startOver();
+    program().reload(*this);
 }
 
 void Form123::xpButton8_Click() { showMinimized(); }
@@ -720,7 +710,7 @@ void Form123::Timer1_Timer() {
 void Form123::xpButton10_Click() {
     Timer1->setEnabled(false);
     tmrCountDown->setEnabled(false);
-    startOver();
+    program().reload(*this);
 }
 
 void Form123::xpButton11_Click() { showMinimized(); }
@@ -854,19 +844,7 @@ void Form123::xpButton12_Click() {
     }
 }
 
-void Form123::xpButton14_Click() {
-    Form123* f = startOver();
-    f->Combo5->setEnabled(true);
-    f->Combo6->setEnabled(true);
-    f->Combo7->setEnabled(false);
-    f->Frame1->setVisible(true);
-    f->Countdown->setVisible(false);
-    f->tmrCountDown->setEnabled(false);
-    f->Timer1->setEnabled(false);
-    f->xpButton2->setText(QStringLiteral("Countdown einstellen"));
-    f->xpButton2->setEnabled(true);
-    f->setCaption(QStringLiteral("Tagestimer einstellen"));
-}
+void Form123::xpButton14_Click() { startOverWithTimePage(&Form123::Frame1, QStringLiteral("Tagestimer einstellen")); }
 
 void Form123::xpButton13_Click() {
     unload();
@@ -876,7 +854,7 @@ void Form123::xpButton13_Click() {
 void Form123::Command13_Click() { xpButton15_Click(); }
 
 void Form123::xpButton3_Click() {
-    Form123* f = startOver();
+    Form123* f = &program().reload(*this);
     f->Frame1->setVisible(true);
     f->setCaption(QStringLiteral("Tagestimer einstellen"));
     f->show();
@@ -885,7 +863,7 @@ void Form123::xpButton3_Click() {
 void Form123::stopAndShowDayTimer() {
     Timer1->setEnabled(false);
     tmrCountDown->setEnabled(false);
-    Form123* f = startOver();
+    Form123* f = &program().reload(*this);
     f->Frame1->setVisible(true);
 }
 

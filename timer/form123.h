@@ -57,10 +57,6 @@ public:
 
     static constexpr const char* kIniFileName = "timer.ini";
 
-    // The window starts over: unloaded (its state saved) and loaded afresh
-    // with every control in its design state. Returns the fresh window.
-    Form123* startOver();
-
     // Menus
     QMenu* prozessaktionen;
     QAction *mnucpuherunterfahren, *mnucpuneustarten, *mnucpuruhezustand, *mnucpuustandby, *mnucpusperren,
@@ -173,6 +169,9 @@ protected:
 
 private:
     void closingQuestion();
+    // Starts over with the hour and minute lists open, the countdown page
+    // hidden behind the given page and the way back to the countdown offered.
+    void startOverWithTimePage(QGroupBox* Form123::*page, const QString& caption);
     void startMenuProgram(const QString& fileName);
     // Starts the program of an action text and ends; false when no row matches.
     bool dispatchAction(const QString& actionText, Timer* timer);

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QScopeGuard>
 
 #include "module1.h"
 
@@ -22,12 +21,6 @@ const Build& buildOf(const Program& program) {
     if (const Build* b = buildNamed(program.fileName())) return *b;
     throw std::invalid_argument("no adjustable countdown build for this program file");
 }
-
-// Keeps the program alive while its only window unloads and shows again.
-class ReloadHold : public Form {
-public:
-    explicit ReloadHold(Program& p) : Form(p, QStringLiteral("ReloadHold")) {}
-};
 
 QDateTime wholeSeconds(QDateTime t) {
     t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
@@ -287,18 +280,6 @@ void AdjustableCountdown::setChkTest(bool ticked) {
     chkTest_Click();  // a change made in code runs the click reaction too
 }
 
-AdjustableCountdown& AdjustableCountdown::reload() {
-    Program& p = program();
-    QPointer<Form> hold = &p.form<ReloadHold>();
-    const auto release = qScopeGuard([&] {
-        if (hold) hold->unload();
-    });
-    unload();
-    auto& fresh = p.form<AdjustableCountdown>();
-    fresh.show();
-    return fresh;
-}
-
 void AdjustableCountdown::Form_Load() {
     const CountdownFiles f = files();
 
@@ -396,7 +377,7 @@ void AdjustableCountdown::Command1_Click() {
     Text1->setText(comboTime());
     try {
         files().writeDuration(Text1->text());
-        if (build_.autostart()) reload();
+        if (build_.autostart()) program().reload(*this);
     } catch (const RuntimeError& e) {
         program().msgBox(QStringLiteral("Fehler: ") + QString::number(e.number) + QStringLiteral("\r\n") +
                              (e.description.isEmpty() ? errorText(e.number) : e.description),
@@ -423,7 +404,7 @@ void AdjustableCountdown::Command3_Click() { program().end(); }
 void AdjustableCountdown::xpButton3_Click() { program().end(); }
 
 void AdjustableCountdown::cancel() {
-    AdjustableCountdown& fresh = reload();
+    AdjustableCountdown& fresh = program().reload(*this);
     // The autostarting load has started a new countdown; stop it on the new
     // window, which keeps the caption the load gave it.
     if (fresh.build().autostart()) fresh.tmrWait->setEnabled(false);
@@ -452,7 +433,7 @@ void AdjustableCountdown::chkTest_Click() { SetTransparency(this, 128); }
 void AdjustableCountdown::xpButton4_Click() {
     const int state = chkTest->isChecked() ? 1 : 0;
     ignoringErrors([&] { files().writeFlag(state); });
-    reload();
+    program().reload(*this);
 }
 
 void AdjustableCountdown::xpButton1_Click() { SetTransparency(this, 128); }

@@ -26,10 +26,6 @@ public:
     // The moment the running countdown reaches zero (whole seconds).
     const QDateTime& targetTime() const { return target_; }
 
-    // Unloads the window and shows it again: a fresh instance in its design
-    // state whose load runs anew. Returns the fresh instance.
-    AdjustableCountdown& reload();
-
     // Controls in design order. Those a generation lacks stay null.
     Label* Label8;
     QPushButton* xpButton3;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "controls.h"
 #include "form.h"
 #include "testprogram.h"
 #include "textfile.h"
@@ -31,8 +33,15 @@ public:
         if (endAfter) program().end();
         steps << "not after end";
     }
-    void Form_Load() override { ++loads; }
-    void Form_QueryUnload(bool& cancel, UnloadMode) override { cancel = refuseUnload; }
+    void Form_Load() override {
+        ++loads;
+        formsAtLoad = program().loadedForms().size();
+    }
+    void Form_QueryUnload(bool& cancel, UnloadMode) override {
+        ++queryUnloads;
+        if (endInUnload) program().end();
+        cancel = refuseUnload;
+    }
 
     QPushButton* Go;
     QCheckBox* Check1;
@@ -41,10 +50,57 @@ public:
     QString target = QStringLiteral("qortimer.exe");
     bool endAfter = false;
     bool refuseUnload = false;
+    bool endInUnload = false;
     int loads = 0;
+    qsizetype formsAtLoad = -1;
+    int queryUnloads = 0;
     int ticks = 0;
     QStringList steps;
 };
+
+// The bands of rows where a button's caption puts ink: rows that differ from
+// the same button painted without a caption, grouped where they touch.
+struct Ink {
+    int bands = 0;
+    int left = INT_MAX, right = -1;
+    bool activeColour = false, disabledColour = false;
+};
+
+const QColor kActiveText(200, 0, 0);
+const QColor kDisabledText(0, 0, 200);
+
+Ink inkOf(const QString& caption, int width, int height, bool enabled = true) {
+    auto paint = [&](const QString& text) {
+        XpButton b;
+        QPalette p = b.palette();
+        p.setColor(QPalette::Active, QPalette::ButtonText, kActiveText);
+        p.setColor(QPalette::Inactive, QPalette::ButtonText, kActiveText);
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, kDisabledText);
+        b.setPalette(p);
+        b.setEnabled(enabled);
+        b.resize(width, height);
+        b.setText(text);
+        return b.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage bare = paint({}), with = paint(caption);
+    Ink ink;
+    bool previous = false;
+    for (int y = 0; y < with.height(); ++y) {
+        bool row = false;
+        for (int x = 0; x < with.width(); ++x) {
+            const QColor c = with.pixelColor(x, y);
+            if (c == bare.pixelColor(x, y)) continue;
+            row = true;
+            ink.left = qMin(ink.left, x);
+            ink.right = qMax(ink.right, x);
+            if (c.red() > 150 && c.green() < 60 && c.blue() < 60) ink.activeColour = true;
+            if (c.blue() > 150 && c.red() < 60 && c.green() < 60) ink.disabledColour = true;
+        }
+        if (row && !previous) ++ink.bands;
+        previous = row;
+    }
+    return ink;
+}
 
 }  // namespace
 
@@ -132,6 +188,58 @@ TEST(Form, UnloadAndReloadGivesAFreshInstanceInDesignState) {
     EXPECT_EQ(b.loads, 1);
 }
 
+TEST(Program, ReloadOfTheOnlyWindowKeepsTheProgramAndShowsAFreshOne) {
+    TestProgram t;
+    auto* old = &t->form<Sample>();
+    old->show();
+    old->Check1->setChecked(true);
+    Sample* fresh = nullptr;
+    t->dispatch([&] { fresh = &t->reload(*old); });
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, old);
+    EXPECT_FALSE(t->ended()) << "the program goes on without a window in between";
+    EXPECT_EQ(old->queryUnloads, 1) << "the old window's unload events run";
+    EXPECT_FALSE(old->isLoaded());
+    EXPECT_EQ(fresh->formsAtLoad, 1) << "the old window is gone before the fresh one loads";
+    EXPECT_EQ(fresh->loads, 1);
+    EXPECT_FALSE(fresh->Check1->isChecked()) << "design state";
+    EXPECT_TRUE(fresh->isVisible());
+    EXPECT_EQ(t->loadedForms(), QList<Form*>{fresh});
+    // The program counts its windows again: the fresh one going ends it.
+    EXPECT_TRUE(fresh->unload());
+    EXPECT_TRUE(t->ended());
+}
+
+TEST(Program, ReloadRefusedByTheWindowKeepsIt) {
+    TestProgram t;
+    auto& f = t->form<Sample>();
+    f.Check1->setChecked(true);
+    f.refuseUnload = true;
+    Sample* shown = nullptr;
+    t->dispatch([&] { shown = &t->reload(f); });
+    EXPECT_EQ(shown, &f);
+    EXPECT_TRUE(f.isLoaded());
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.Check1->isChecked());
+    EXPECT_EQ(f.loads, 1) << "no load runs again";
+    EXPECT_FALSE(t->ended());
+}
+
+TEST(Program, EndDuringTheUnloadOfAReloadLoadsNothing) {
+    TestProgram t;
+    auto& f = t->form<Sample>();
+    f.endInUnload = true;
+    bool returned = false;
+    t->dispatch([&] {
+        t->reload(f);
+        returned = true;
+    });
+    EXPECT_FALSE(returned);
+    EXPECT_TRUE(t->ended());
+    EXPECT_TRUE(t->loadedForms().isEmpty());
+    EXPECT_TRUE(t.dialogs->boxes.isEmpty());
+}
+
 TEST(Form, TimersTickByHandOnlyWhileEnabled) {
     TestProgram t;
     auto& f = t->form<Sample>();
@@ -168,4 +276,35 @@ TEST(TextFile, Cp1252RoundTrip) {
     EXPECT_EQ(static_cast<unsigned char>(bytes[text.indexOf(u'€')]), 0x80);
     EXPECT_EQ(fromCp1252(bytes), text);
     EXPECT_EQ(toCp1252(QStringLiteral("漢")), QByteArray("?"));
+}
+
+TEST(XpButton, CaptionWrapsOntoAsManyLinesAsItNeedsInsideTheButton) {
+    const QString longCaption = QStringLiteral("Beliebige Datei oder Programm starten");
+    const struct {
+        QString caption;
+        int width;
+        bool wraps;
+    } cases[] = {
+        {QStringLiteral("Beenden"), 160, false},
+        {longCaption, 400, false},
+        {longCaption, 120, true},
+        {QStringLiteral("Minimieren auf Taskleiste"), 110, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString() + " in " + std::to_string(c.width));
+        const Ink ink = inkOf(c.caption, c.width, 90);
+        if (c.wraps) EXPECT_GT(ink.bands, 1);
+        else EXPECT_EQ(ink.bands, 1);
+        EXPECT_GT(ink.left, 0) << "no line runs into the frame";
+        EXPECT_LT(ink.right, c.width - 1);
+    }
+}
+
+TEST(XpButton, CaptionTakesTheColourOfTheButtonState) {
+    const Ink enabled = inkOf(QStringLiteral("Markierten Task starten"), 100, 60, true);
+    EXPECT_TRUE(enabled.activeColour);
+    EXPECT_FALSE(enabled.disabledColour);
+    const Ink disabled = inkOf(QStringLiteral("Markierten Task starten"), 100, 60, false);
+    EXPECT_TRUE(disabled.disabledColour);
+    EXPECT_FALSE(disabled.activeColour);
 }
