@@ -21,10 +21,7 @@ namespace tiko::test {
 // addresses point nowhere: a backend made by mistake from its defaults
 // reaches no real logind or screen saver.
 struct BusGuard {
-    BusGuard() {
-        qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/tiko-no-system-bus");
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tiko-no-session-bus");
-    }
+    BusGuard() { leaveNoBusInProcess(); }
 };
 inline const BusGuard busGuard;
 

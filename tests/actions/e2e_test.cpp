@@ -6,7 +6,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusUnixFileDescriptor>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,61 +21,6 @@ namespace {
 const QRegularExpression kStateChanging(
     QStringLiteral("^(PowerOff|Reboot|Suspend|Hibernate|HybridSleep|SuspendThenHibernate|Terminate|Lock|KillSession|"
                    "TerminateSession|TerminateUser|LockSession|LockSessions|SetActive)\\b"));
-
-struct Outcome {
-    bool finished = false;
-    int exitCode = -1;
-    QProcess::ExitStatus status = QProcess::CrashExit;
-    QString err;
-    qint64 ms = 0;
-};
-
-// The environment of a run: the private bus as system and session bus, no
-// display, no session of the caller's own.
-QProcessEnvironment environmentFor(const MockBus& bus) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_ID"}) env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    bus.apply(env);
-    return env;
-}
-
-class Process {
-public:
-    Process(const QString& program, const MockBus& bus, QProcessEnvironment env, const QStringList& args = {}) {
-        bus.apply(env);  // whatever the caller built, the private bus is the only one
-        p_.setProcessEnvironment(env);
-        p_.setWorkingDirectory(QDir::tempPath());
-        timer_.start();
-        p_.start(binDir() + u'/' + program, args);
-    }
-    ~Process() {
-        if (p_.state() != QProcess::NotRunning) {
-            p_.kill();
-            p_.waitForFinished(3000);
-        }
-    }
-    Outcome wait(int timeoutMs) {
-        Outcome r;
-        r.finished = p_.waitForFinished(timeoutMs);
-        r.ms = timer_.elapsed();
-        r.exitCode = p_.exitCode();
-        r.status = p_.exitStatus();
-        r.err = QString::fromUtf8(p_.readAllStandardError());
-        return r;
-    }
-    QProcess& process() { return p_; }
-
-private:
-    QProcess p_;
-    QElapsedTimer timer_;
-};
-
-Outcome run(const QString& program, const MockBus& bus, const QProcessEnvironment& env, const QStringList& args = {},
-        int timeoutMs = 20000) {
-    Process p(program, bus, env, args);
-    return p.wait(timeoutMs);
-}
 
 // The state-changing calls of a mock's log; a refused call logs a second
 // line, "... raised: ...", which is not a call of its own.
@@ -118,10 +62,11 @@ QString PowerPrograms::session;
 
 TEST_P(PowerPrograms, CallsTheirOneLogindMethod) {
     ASSERT_TRUE(bus && bus->ok());
-    QProcessEnvironment env = environmentFor(*bus);
+    PrivateHome home;
+    QProcessEnvironment env = home.environment(*bus);
     env.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("e2e"));
     const QString before = bus->calls();
-    const Outcome r = run(QString::fromLatin1(GetParam().program), *bus, env);
+    const Outcome r = runProgram(QString::fromLatin1(GetParam().program), env);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.status, QProcess::NormalExit);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -141,12 +86,13 @@ INSTANTIATE_TEST_SUITE_P(Programs, PowerPrograms,
 TEST(PowerProgramsE2E, SperrenLocksTheCallersSessionOnly) {
     MockBus bus;
     ASSERT_TRUE(bus.ok());
+    PrivateHome home;
     QDBusConnection c = connectTo(bus);
     const QString mine = addSession(c, QStringLiteral("m1"));
     const QString other = addSession(c, QStringLiteral("m2"));
-    QProcessEnvironment env = environmentFor(bus);
+    QProcessEnvironment env = home.environment(bus);
     env.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("m1"));
-    const Outcome r = run(QStringLiteral("sperren"), bus, env);
+    const Outcome r = runProgram(QStringLiteral("sperren"), env);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(methodsCalledOn(c, kLogin1, mine), QStringList{QStringLiteral("Lock")});
     EXPECT_TRUE(methodsCalledOn(c, kLogin1, other).isEmpty());
@@ -155,6 +101,7 @@ TEST(PowerProgramsE2E, SperrenLocksTheCallersSessionOnly) {
 TEST(PowerProgramsE2E, ABlockingApplicationHoldsUpTheNormalShutDownButNotTheForcedOne) {
     MockBus bus;
     ASSERT_TRUE(bus.ok());
+    PrivateHome home;
     QDBusConnection c = connectTo(bus);
     const QDBusMessage held = callOn(c, kLogin1, kLogin1Path, QStringLiteral("org.freedesktop.login1.Manager"),
                                      QStringLiteral("Inhibit"),
@@ -163,14 +110,14 @@ TEST(PowerProgramsE2E, ABlockingApplicationHoldsUpTheNormalShutDownButNotTheForc
     const QDBusUnixFileDescriptor fd = held.arguments().value(0).value<QDBusUnixFileDescriptor>();
     ASSERT_TRUE(fd.isValid());
 
-    const Outcome normal = run(QStringLiteral("herunterfahren"), bus, environmentFor(bus));
+    const Outcome normal = runProgram(QStringLiteral("herunterfahren"), home.environment(bus));
     ASSERT_TRUE(normal.finished);
     EXPECT_NE(normal.exitCode, 0);
     EXPECT_TRUE(normal.err.contains(QStringLiteral("Herunterfahren ist nicht möglich."))) << normal.err.toStdString();
     EXPECT_TRUE(normal.err.contains(QStringLiteral("Brenner (Brennt eine DVD)"))) << normal.err.toStdString();
     EXPECT_TRUE(stateChanges(bus.calls()).isEmpty());
 
-    const Outcome forced = run(QStringLiteral("qorshutforce"), bus, environmentFor(bus));
+    const Outcome forced = runProgram(QStringLiteral("qorshutforce"), home.environment(bus));
     EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();
     EXPECT_EQ(stateChanges(bus.calls()), QStringList{QStringLiteral("PowerOff True")});
 }
@@ -178,9 +125,10 @@ TEST(PowerProgramsE2E, ABlockingApplicationHoldsUpTheNormalShutDownButNotTheForc
 TEST(PowerProgramsE2E, WorksWithoutAnyDisplayAsAScheduledTaskWouldRunIt) {
     MockBus bus;
     ASSERT_TRUE(bus.ok());
-    QProcessEnvironment env = environmentFor(bus);
+    PrivateHome home;
+    QProcessEnvironment env = home.environment(bus);
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));  // no platform named and no display to find
-    const Outcome r = run(QStringLiteral("ruhezustand"), bus, env);
+    const Outcome r = runProgram(QStringLiteral("ruhezustand"), env);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.status, QProcess::NormalExit);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -190,8 +138,9 @@ TEST(PowerProgramsE2E, WorksWithoutAnyDisplayAsAScheduledTaskWouldRunIt) {
 TEST(PowerProgramsE2E, WithoutLogindEachSaysSoAndExitsNonZero) {
     MockBus bus(false);
     ASSERT_TRUE(bus.ok());
+    PrivateHome home;
     for (const char* program : {"herunterfahren", "qorrebootforce", "ruhezustand", "standby", "sperren"}) {
-        const Outcome r = run(QString::fromLatin1(program), bus, environmentFor(bus));
+        const Outcome r = runProgram(QString::fromLatin1(program), home.environment(bus));
         ASSERT_TRUE(r.finished) << program;
         EXPECT_EQ(r.status, QProcess::NormalExit) << program;
         EXPECT_NE(r.exitCode, 0) << program;
@@ -203,12 +152,13 @@ TEST(PowerProgramsE2E, WithoutLogindEachSaysSoAndExitsNonZero) {
 TEST(PowerProgramsE2E, ARefusalIsReportedWithTheReason) {
     MockBus bus;
     ASSERT_TRUE(bus.ok());
+    PrivateHome home;
     QDBusConnection c = connectTo(bus);
     ASSERT_TRUE(addMockMethod(c, kLogin1, kLogin1Path, QStringLiteral("org.freedesktop.login1.Manager"),
                               QStringLiteral("Suspend"), QStringLiteral("b"), QString(),
                               QStringLiteral("raise dbus.exceptions.DBusException('Sleep verb not supported', "
                                              "name='org.freedesktop.login1.SleepVerbNotSupported')")));
-    const Outcome r = run(QStringLiteral("standby"), bus, environmentFor(bus));
+    const Outcome r = runProgram(QStringLiteral("standby"), home.environment(bus));
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Standby ist nicht möglich."))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("Sleep verb not supported"))) << r.err.toStdString();
@@ -217,11 +167,12 @@ TEST(PowerProgramsE2E, ARefusalIsReportedWithTheReason) {
 TEST(PowerProgramsE2E, ASilentLogindIsGivenUpOnWithinSeconds) {
     MockBus bus;
     ASSERT_TRUE(bus.ok());
+    PrivateHome home;
     QDBusConnection c = connectTo(bus);
     ASSERT_TRUE(addMockMethod(c, kLogin1, kLogin1Path, QStringLiteral("org.freedesktop.login1.Manager"),
                               QStringLiteral("Reboot"), QStringLiteral("b"), QString(),
                               QStringLiteral("import time; time.sleep(15)")));
-    const Outcome r = run(QStringLiteral("qorrebootforce"), bus, environmentFor(bus), {}, 14000);
+    const Outcome r = runProgram(QStringLiteral("qorrebootforce"), home.environment(bus), {}, 14000);
     ASSERT_TRUE(r.finished) << "the program hung";
     EXPECT_LT(r.ms, 10000);
     EXPECT_NE(r.exitCode, 0);
@@ -233,13 +184,14 @@ TEST(PowerProgramsE2E, ASilentLogindIsGivenUpOnWithinSeconds) {
 TEST(AbmeldenE2E, TerminatesTheCallersSessionAndIsGone) {
     MockBus bus;
     ASSERT_TRUE(bus.ok());
+    PrivateHome home;
     QDBusConnection c = connectTo(bus);
     const QString mine = addSession(c, QStringLiteral("a1"));
     const QString other = addSession(c, QStringLiteral("a2"));
-    QProcessEnvironment env = environmentFor(bus);
+    QProcessEnvironment env = home.environment(bus);
     env.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("a1"));
     // Any command line behaves the same.
-    const Outcome r = run(QStringLiteral("abmelden"), bus, env, {QStringLiteral("/irgendwas"), QStringLiteral("1")});
+    const Outcome r = runProgram(QStringLiteral("abmelden"), env, {QStringLiteral("/irgendwas"), QStringLiteral("1")});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.status, QProcess::NormalExit);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -253,18 +205,18 @@ TEST(AbmeldenE2E, ARefusedLogOffEndsWithoutAnyWindowEvenWithADisplay) {
     if (!x.ok()) GTEST_SKIP() << "Xvfb not available";
     MockBus bus;
     ASSERT_TRUE(bus.ok());
+    PrivateHome home;
     QDBusConnection c = connectTo(bus);
     const QString mine = addSession(c, QStringLiteral("r1"));
     ASSERT_TRUE(addMockMethod(c, kLogin1, mine, QStringLiteral("org.freedesktop.login1.Session"),
                               QStringLiteral("Terminate"), QString(), QString(),
                               QStringLiteral("raise dbus.exceptions.DBusException('Access denied', "
                                              "name='org.freedesktop.DBus.Error.AccessDenied')")));
-    QProcessEnvironment env = environmentFor(bus);
+    QProcessEnvironment env = home.environment(bus);
     env.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("r1"));
-    env.insert(QStringLiteral("DISPLAY"), x.display());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    x.apply(env);
     // A message box would keep the process alive; it must end by itself.
-    const Outcome r = run(QStringLiteral("abmelden"), bus, env, {}, 10000);
+    const Outcome r = runProgram(QStringLiteral("abmelden"), env, {}, 10000);
     ASSERT_TRUE(r.finished) << "abmelden did not end by itself";
     EXPECT_EQ(r.status, QProcess::NormalExit);
     EXPECT_NE(r.exitCode, 0);
@@ -274,7 +226,8 @@ TEST(AbmeldenE2E, ARefusedLogOffEndsWithoutAnyWindowEvenWithADisplay) {
 TEST(AbmeldenE2E, WithoutLogindItEndsQuietlyAndNonZero) {
     MockBus bus(false);
     ASSERT_TRUE(bus.ok());
-    const Outcome r = run(QStringLiteral("abmelden"), bus, environmentFor(bus));
+    PrivateHome home;
+    const Outcome r = runProgram(QStringLiteral("abmelden"), home.environment(bus));
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.status, QProcess::NormalExit);
     EXPECT_NE(r.exitCode, 0);
@@ -288,15 +241,15 @@ TEST(FailureBoxE2E, AppearsUnderTheProgramTitleAndTheProgramEndsAfterOk) {
     if (!x.ok()) GTEST_SKIP() << "Xvfb not available";
     MockBus bus(false);
     ASSERT_TRUE(bus.ok());
-    QProcessEnvironment env = environmentFor(bus);
-    env.insert(QStringLiteral("DISPLAY"), x.display());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    Process p(QStringLiteral("ruhezustand"), bus, env);
+    PrivateHome home;
+    QProcessEnvironment env = home.environment(bus);
+    x.apply(env);
+    ProgramRun p(env);
+    ASSERT_TRUE(p.start(QStringLiteral("ruhezustand"))) << p.error().toStdString();
     const QString box = x.findWindow(QStringLiteral("^Ruhezustand$"), 15000);
     ASSERT_FALSE(box.isEmpty()) << "no message box titled Ruhezustand";
     EXPECT_EQ(p.process().state(), QProcess::Running);  // waiting for the user
-    x.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
-    x.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    x.pressKey(box, QStringLiteral("Return"));
     const Outcome r = p.wait(10000);
     ASSERT_TRUE(r.finished);
     EXPECT_NE(r.exitCode, 0);
@@ -308,7 +261,8 @@ TEST(FailureBoxE2E, AppearsUnderTheProgramTitleAndTheProgramEndsAfterOk) {
 TEST(QormonoffE2E, WithoutADisplayItSaysSoAndEndsWithoutCrashing) {
     MockBus bus(false);
     ASSERT_TRUE(bus.ok());
-    const Outcome r = run(QStringLiteral("qormonoff"), bus, environmentFor(bus));
+    PrivateHome home;
+    const Outcome r = runProgram(QStringLiteral("qormonoff"), home.environment(bus));
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.status, QProcess::NormalExit);
     EXPECT_NE(r.exitCode, 0);
@@ -321,17 +275,17 @@ TEST(QormonoffE2E, ADisplayWithoutPowerControlShowsTheBoxWithoutAWindowOfItsOwn)
     if (!x.ok()) GTEST_SKIP() << "Xvfb not available";
     MockBus bus(false);
     ASSERT_TRUE(bus.ok());
-    QProcessEnvironment env = environmentFor(bus);
-    env.insert(QStringLiteral("DISPLAY"), x.display());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    Process p(QStringLiteral("qormonoff"), bus, env);
+    PrivateHome home;
+    QProcessEnvironment env = home.environment(bus);
+    x.apply(env);
+    ProgramRun p(env);
+    ASSERT_TRUE(p.start(QStringLiteral("qormonoff"))) << p.error().toStdString();
     const QString box = x.findWindow(QStringLiteral("^qorblankvista$"), 15000);
     ASSERT_FALSE(box.isEmpty());
     EXPECT_TRUE(x.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                            QStringLiteral("^qormonoff$")})
                     .isEmpty());
-    x.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
-    x.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    x.pressKey(box, QStringLiteral("Return"));
     const Outcome r = p.wait(10000);
     ASSERT_TRUE(r.finished);
     EXPECT_NE(r.exitCode, 0);
@@ -343,6 +297,7 @@ TEST(QormonoffE2E, ADisplayWithoutPowerControlShowsTheBoxWithoutAWindowOfItsOwn)
 TEST(QorsaverE2E, AsksTheScreenSaverServiceOnTheSessionBus) {
     MockBus bus(false);
     ASSERT_TRUE(bus.ok());
+    PrivateHome home;
     const QString saver = QStringLiteral("org.freedesktop.ScreenSaver");
     const QString path = QStringLiteral("/org/freedesktop/ScreenSaver");
     ASSERT_TRUE(bus.startTemplate(QString(), {QStringLiteral("--session"), saver, path, saver}));
@@ -350,7 +305,7 @@ TEST(QorsaverE2E, AsksTheScreenSaverServiceOnTheSessionBus) {
     ASSERT_TRUE(waitFor([&] { return c.interface()->isServiceRegistered(saver).value(); }, 15000));
     ASSERT_TRUE(addMockMethod(c, saver, path, saver, QStringLiteral("SetActive"), QStringLiteral("b"),
                               QStringLiteral("b"), QStringLiteral("ret = True")));
-    const Outcome r = run(QStringLiteral("qorsaver"), bus, environmentFor(bus));
+    const Outcome r = runProgram(QStringLiteral("qorsaver"), home.environment(bus));
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(stateChanges(bus.calls()), QStringList{QStringLiteral("SetActive True")});
 }
@@ -358,16 +313,14 @@ TEST(QorsaverE2E, AsksTheScreenSaverServiceOnTheSessionBus) {
 TEST(QorsaverE2E, WithoutTheServiceTheDesktopCommandIsUsed) {
     MockBus bus(false);
     ASSERT_TRUE(bus.ok());
+    PrivateHome home;
     QTemporaryDir stubs;
     const QString record = stubs.filePath(QStringLiteral("record"));
-    QFile f(stubs.filePath(QStringLiteral("xdg-screensaver")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\n").arg(record).toUtf8());
-    f.close();
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = environmentFor(bus);
+    ASSERT_TRUE(writeScript(stubs.filePath(QStringLiteral("xdg-screensaver")),
+                            QStringLiteral("echo \"$*\" >> '%1'\n").arg(record)));
+    QProcessEnvironment env = home.environment(bus);
     env.insert(QStringLiteral("PATH"), stubs.path() + u':' + env.value(QStringLiteral("PATH")));
-    const Outcome r = run(QStringLiteral("qorsaver"), bus, env);
+    const Outcome r = runProgram(QStringLiteral("qorsaver"), env);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     QFile rec(record);
     ASSERT_TRUE(rec.open(QIODevice::ReadOnly));
@@ -376,35 +329,27 @@ TEST(QorsaverE2E, WithoutTheServiceTheDesktopCommandIsUsed) {
 
 // --- qorbinempty ------------------------------------------------------------------
 
-void write(const QString& path, const QByteArray& data) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(data);
-}
-
 TEST(QorbinemptyE2E, EmptiesTheTrashOfATemporaryHomeAndNothingElse) {
     MockBus bus(false);
     ASSERT_TRUE(bus.ok());
-    QTemporaryDir home;
-    const QString trash = home.filePath(QStringLiteral(".local/share/Trash"));
-    write(home.filePath(QStringLiteral("Dokumente/wichtig.txt")), "bleibt");
-    write(trash + QStringLiteral("/files/alt.txt"), "weg");
-    write(trash + QStringLiteral("/info/alt.txt.trashinfo"), "[Trash Info]\nPath=/x/alt.txt\n");
-    write(trash + QStringLiteral("/files/ordner/tief/datei"), "weg");
-    write(trash + QStringLiteral("/info/ordner.trashinfo"), "[Trash Info]\nPath=/x/ordner\n");
-    QFile::link(home.filePath(QStringLiteral("Dokumente")), trash + QStringLiteral("/files/link"));
-    write(trash + QStringLiteral("/info/link.trashinfo"), "[Trash Info]\nPath=/x/link\n");
+    PrivateHome home;
+    const QString trash = home.file(QStringLiteral(".local/share/Trash"));
+    writeFile(home.file(QStringLiteral("Dokumente/wichtig.txt")), "bleibt");
+    writeFile(trash + QStringLiteral("/files/alt.txt"), "weg");
+    writeFile(trash + QStringLiteral("/info/alt.txt.trashinfo"), "[Trash Info]\nPath=/x/alt.txt\n");
+    writeFile(trash + QStringLiteral("/files/ordner/tief/datei"), "weg");
+    writeFile(trash + QStringLiteral("/info/ordner.trashinfo"), "[Trash Info]\nPath=/x/ordner\n");
+    QFile::link(home.file(QStringLiteral("Dokumente")), trash + QStringLiteral("/files/link"));
+    writeFile(trash + QStringLiteral("/info/link.trashinfo"), "[Trash Info]\nPath=/x/link\n");
 
-    QProcessEnvironment env = environmentFor(bus);
-    env.insert(QStringLiteral("HOME"), home.path());
+    QProcessEnvironment env = home.environment(bus);
     env.remove(QStringLiteral("XDG_DATA_HOME"));
-    const Outcome r = run(QStringLiteral("qorbinempty"), bus, env);
+    const Outcome r = runProgram(QStringLiteral("qorbinempty"), env);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     const auto all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     EXPECT_TRUE(QDir(trash + QStringLiteral("/files")).entryList(all).isEmpty());
     EXPECT_TRUE(QDir(trash + QStringLiteral("/info")).entryList(all).isEmpty());
-    QFile kept(home.filePath(QStringLiteral("Dokumente/wichtig.txt")));
+    QFile kept(home.file(QStringLiteral("Dokumente/wichtig.txt")));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("bleibt"));
 }
@@ -412,30 +357,29 @@ TEST(QorbinemptyE2E, EmptiesTheTrashOfATemporaryHomeAndNothingElse) {
 TEST(QorbinemptyE2E, XdgDataHomeChoosesTheTrash) {
     MockBus bus(false);
     ASSERT_TRUE(bus.ok());
-    QTemporaryDir home, data;
-    write(home.filePath(QStringLiteral(".local/share/Trash/files/bleibt")), "x");
-    write(data.filePath(QStringLiteral("Trash/files/weg")), "x");
-    QProcessEnvironment env = environmentFor(bus);
-    env.insert(QStringLiteral("HOME"), home.path());
+    PrivateHome home;
+    QTemporaryDir data;
+    writeFile(home.file(QStringLiteral(".local/share/Trash/files/bleibt")), "x");
+    writeFile(data.filePath(QStringLiteral("Trash/files/weg")), "x");
+    QProcessEnvironment env = home.environment(bus);
     env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
-    const Outcome r = run(QStringLiteral("qorbinempty"), bus, env);
+    const Outcome r = runProgram(QStringLiteral("qorbinempty"), env);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(data.filePath(QStringLiteral("Trash/files/weg"))));
-    EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral(".local/share/Trash/files/bleibt"))));
+    EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral(".local/share/Trash/files/bleibt"))));
 }
 
 TEST(QorbinemptyE2E, AMissingTrashEndsQuietlyAndNonZero) {
     MockBus bus(false);
     ASSERT_TRUE(bus.ok());
-    QTemporaryDir home;
-    QProcessEnvironment env = environmentFor(bus);
-    env.insert(QStringLiteral("HOME"), home.path());
+    PrivateHome home;
+    QProcessEnvironment env = home.environment(bus);
     env.remove(QStringLiteral("XDG_DATA_HOME"));
-    const Outcome r = run(QStringLiteral("qorbinempty"), bus, env);
+    const Outcome r = runProgram(QStringLiteral("qorbinempty"), env);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.status, QProcess::NormalExit);
     EXPECT_NE(r.exitCode, 0);
-    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral(".local/share/Trash"))));
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral(".local/share/Trash"))));
 }
 
 // --- the quiet ones and the drawer icon ----------------------------------------------
@@ -443,13 +387,14 @@ TEST(QorbinemptyE2E, AMissingTrashEndsQuietlyAndNonZero) {
 TEST(QuietProgramsE2E, EndAtOnceWithoutDoingAnything) {
     MockBus bus;
     ASSERT_TRUE(bus.ok());
+    PrivateHome home;
     struct Case {
         const char* program;
         QStringList args;
     };
     for (const Case& c : {Case{"starten", {}}, Case{"qorquicks", {}},
                           Case{"qorrunner", {QStringLiteral("/opt/tiko/quorvel"), QStringLiteral("1"), QStringLiteral("1")}}}) {
-        const Outcome r = run(QString::fromLatin1(c.program), bus, environmentFor(bus), c.args);
+        const Outcome r = runProgram(QString::fromLatin1(c.program), home.environment(bus), c.args);
         ASSERT_TRUE(r.finished) << c.program;
         EXPECT_EQ(r.status, QProcess::NormalExit) << c.program;
         EXPECT_EQ(r.exitCode, 0) << c.program;
@@ -462,7 +407,8 @@ TEST(QordrawerE2E, WithoutANotificationAreaItSaysSoAndExitsNonZero) {
     if (!QFileInfo::exists(binDir() + QStringLiteral("/qordrawer"))) GTEST_SKIP() << "qordrawer is not built";
     MockBus bus(false);
     ASSERT_TRUE(bus.ok());
-    const Outcome r = run(QStringLiteral("qordrawer"), bus, environmentFor(bus), {}, 10000);
+    PrivateHome home;
+    const Outcome r = runProgram(QStringLiteral("qordrawer"), home.environment(bus), {}, 10000);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.status, QProcess::NormalExit);
     EXPECT_NE(r.exitCode, 0);

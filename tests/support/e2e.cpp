@@ -7,12 +7,48 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QSet>
 #include <QStandardPaths>
 #include <QThread>
 
 namespace tiko::test {
 
+namespace {
+
+// Plain constants, ready before any static initialiser that uses them.
+constexpr char kNoSystemBus[] = "unix:path=/nonexistent/tiko-no-system-bus";
+constexpr char kNoSessionBus[] = "unix:path=/nonexistent/tiko-no-session-bus";
+constexpr const char* kBusVars[] = {"DBUS_SYSTEM_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"};
+
+// The addresses of the MockBus instances alive in this process.
+QSet<QString>& liveMockBuses() {
+    static QSet<QString> addresses;
+    return addresses;
+}
+
+constexpr QFileDevice::Permissions kOwnerOnly =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+}  // namespace
+
 QString binDir() { return QStringLiteral(TIKO_BIN_DIR_SUPPORT); }
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return f.write(data) == data.size();
+}
+
+bool writeScript(const QString& path, const QString& body) {
+    return writeFile(path, (QStringLiteral("#!/bin/sh\n") + body).toUtf8()) && QFile::setPermissions(path, kOwnerOnly);
+}
 
 ProgramFolder::ProgramFolder() = default;
 
@@ -25,12 +61,7 @@ bool ProgramFolder::copyProgram(const QString& name) {
 }
 
 void ProgramFolder::addStub(const QString& name) {
-    QFile f(file(name));
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    const QString script = QStringLiteral("#!/bin/sh\necho \"%1 $*\" >> '%2'\n").arg(name, log());
-    f.write(script.toUtf8());
-    f.close();
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    writeScript(file(name), QStringLiteral("echo \"%1 $*\" >> '%2'\n").arg(name, log()));
 }
 
 QStringList ProgramFolder::started() const {
@@ -40,6 +71,122 @@ QStringList ProgramFolder::started() const {
     for (const QByteArray& l : f.readAll().split('\n'))
         if (!l.trimmed().isEmpty()) lines << QString::fromUtf8(l).trimmed();
     return lines;
+}
+
+PrivateHome::PrivateHome() {
+    if (!dir_.isValid()) return;
+    for (const QString& d :
+         {configHome(), dataHome(), file(QStringLiteral(".cache")), file(QStringLiteral(".local/state"))})
+        QDir().mkpath(d);
+    const QString runtime = file(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, kOwnerOnly);
+}
+
+QProcessEnvironment PrivateHome::environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_ID"}) env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), file(QStringLiteral(".cache")));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), file(QStringLiteral(".local/state")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), file(QStringLiteral("runtime")));
+    env.insert(QStringLiteral("TIKO_REGISTRY_MACHINE"), file(QStringLiteral("registry/machine.json")));
+    env.insert(QStringLiteral("TIKO_REGISTRY_USER"), file(QStringLiteral("registry/user.json")));
+    env.insert(QStringLiteral("TIKO_OPTICAL_ROOT"), file(QStringLiteral("no-optical-drives")));
+    applyNoBus(env);
+    return env;
+}
+
+QProcessEnvironment PrivateHome::environment(const MockBus& bus) const {
+    QProcessEnvironment env = environment();
+    bus.apply(env);
+    return env;
+}
+
+void applyNoBus(QProcessEnvironment& env) {
+    env.insert(QString::fromLatin1(kBusVars[0]), QString::fromLatin1(kNoSystemBus));
+    env.insert(QString::fromLatin1(kBusVars[1]), QString::fromLatin1(kNoSessionBus));
+}
+
+void leaveNoBusInProcess() {
+    qputenv(kBusVars[0], kNoSystemBus);
+    qputenv(kBusVars[1], kNoSessionBus);
+}
+
+bool busesArePrivate(const QProcessEnvironment& env, QString* why) {
+    for (const char* name : kBusVars) {
+        const QString var = QString::fromLatin1(name);
+        const QString address = env.value(var);
+        if (liveMockBuses().contains(address)) continue;
+        // One plain, absolute socket path, which nothing may listen on.
+        const QString prefix = QStringLiteral("unix:path=");
+        const QString socket = address.startsWith(prefix) ? address.mid(prefix.size()) : QString();
+        if (QDir::isAbsolutePath(socket) && !socket.contains(u',') && !socket.contains(u';') &&
+            !QFileInfo::exists(socket) && !QFileInfo(socket).isSymLink())
+            continue;
+        if (why)
+            *why = QStringLiteral("%1 is %2, neither a private bus nor a path that does not exist")
+                       .arg(var, env.contains(var) ? QStringLiteral("\"%1\"").arg(address) : QStringLiteral("unset"));
+        return false;
+    }
+    return true;
+}
+
+ProgramRun::ProgramRun(QProcessEnvironment env, QProcess::ProcessChannelMode mode) : env_(std::move(env)) {
+    p_.setProcessChannelMode(mode);
+}
+
+ProgramRun::~ProgramRun() {
+    if (p_.state() != QProcess::NotRunning) {
+        p_.kill();
+        p_.waitForFinished(3000);
+    }
+}
+
+bool ProgramRun::start(const QString& program, const QStringList& args, const QString& workingDir) {
+    if (!busesArePrivate(env_, &error_)) return false;
+    p_.setProcessEnvironment(env_);
+    p_.setWorkingDirectory(workingDir.isEmpty() ? QDir::tempPath() : workingDir);
+    timer_.start();
+    p_.start(program.contains(u'/') ? program : binDir() + u'/' + program, args);
+    if (p_.waitForStarted(10000)) return true;
+    error_ = p_.errorString();
+    return false;
+}
+
+Outcome ProgramRun::wait(int timeoutMs) {
+    Outcome r;
+    if (!timer_.isValid()) {  // refused
+        r.err = error_;
+        return r;
+    }
+    // An end that events took in already counts too.
+    r.finished = p_.waitForFinished(timeoutMs) ||
+                 (p_.state() == QProcess::NotRunning && p_.error() != QProcess::FailedToStart);
+    r.ms = timer_.elapsed();
+    r.exitCode = p_.exitCode();
+    r.status = p_.exitStatus();
+    r.err = error_ + QString::fromUtf8(p_.readAllStandardError());
+    return r;
+}
+
+Outcome runProgram(const QString& program, const QProcessEnvironment& env, const QStringList& args, int timeoutMs) {
+    ProgramRun run(env);
+    run.start(program, args);
+    return run.wait(timeoutMs);
+}
+
+bool catchesSignal(qint64 pid, int signal) {
+    for (const QByteArray& line : readFile(QStringLiteral("/proc/%1/status").arg(pid)).split('\n')) {
+        if (!line.startsWith("SigCgt:")) continue;
+        bool ok = false;
+        const quint64 mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+        return ok && (mask >> (signal - 1)) & 1;
+    }
+    return false;
 }
 
 bool waitFor(const std::function<bool()>& pred, int timeoutMs) {
@@ -107,6 +254,46 @@ QString Xvfb::findWindow(const QString& name, int timeoutMs) const {
     return id;
 }
 
+void Xvfb::apply(QProcessEnvironment& env) const {
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+}
+
+void Xvfb::pressKey(const QString& window, const QString& key) const {
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("key"), key});
+}
+
+QRect Xvfb::geometry(const QString& window) const {
+    QMap<QString, int> g;
+    const QString out = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    for (const QString& line : out.split(u'\n')) {
+        const qsizetype eq = line.indexOf(u'=');
+        bool ok = false;
+        const int value = line.mid(eq + 1).toInt(&ok);
+        if (eq > 0 && ok) g[line.left(eq)] = value;
+    }
+    const QStringList keys = {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("WIDTH"),
+                              QStringLiteral("HEIGHT")};
+    for (const QString& k : keys)
+        if (!g.contains(k)) return {};
+    return QRect(g[keys[0]], g[keys[1]], g[keys[2]], g[keys[3]]);
+}
+
+int Xvfb::menuBarHeight(const QString& window, int clientHeight) const {
+    const QRect g = geometry(window);
+    return g.isValid() ? g.height() - clientHeight : -1;
+}
+
+void Xvfb::clickTwips(const QString& window, int menuBar, QPointF twips) const {
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(qRound(twips.x() / 15)),
+             QString::number(menuBar + qRound(twips.y() / 15)), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void Xvfb::clickControl(const QString& window, int menuBar, const QRect& twips) const {
+    clickTwips(window, menuBar, QRectF(twips).center());
+}
+
 MockBus::MockBus(bool withLogind) : withLogind_(withLogind) {
     if (!dir_.isValid()) return;
     const QString socket = dir_.filePath(QStringLiteral("bus"));
@@ -130,6 +317,7 @@ MockBus::MockBus(bool withLogind) : withLogind_(withLogind) {
     if (!daemon_->waitForStarted(5000)) return;
     if (!waitFor([&] { return QFileInfo::exists(socket); }, 10000)) return;
     address_ = QStringLiteral("unix:path=") + socket;
+    liveMockBuses().insert(address_);
     if (withLogind_) mockReady_ = startTemplate(QStringLiteral("logind"));
 }
 
@@ -153,8 +341,12 @@ bool MockBus::startTemplate(const QString& templ, const QStringList& extra) {
     if (!mock->waitForStarted(5000)) return false;
     mocks_ << mock;
     static int counter = 0;
-    QDBusConnection bus =
-        QDBusConnection::connectToBus(address_, QStringLiteral("tiko-mockbus-%1").arg(++counter));
+    // The helper connection is closed again however this ends.
+    struct Closer {
+        QString name;
+        ~Closer() { QDBusConnection::disconnectFromBus(name); }
+    } const closer{QStringLiteral("tiko-mockbus-%1").arg(++counter)};
+    QDBusConnection bus = QDBusConnection::connectToBus(address_, closer.name);
     QString wanted = templ == QStringLiteral("logind") ? QStringLiteral("org.freedesktop.login1") : QString();
     // A plain mock object names its bus name as the first argument that is no option.
     if (templ.isEmpty() || templ.startsWith(u'-'))
@@ -185,6 +377,7 @@ QString MockBus::calls() const {
 }
 
 MockBus::~MockBus() {
+    liveMockBuses().remove(address_);
     for (auto& m : mocks_) {
         m->terminate();
         if (!m->waitForFinished(3000)) m->kill();

@@ -1,29 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
 #include <csignal>
 
 #include "e2e.h"
 
 using namespace tiko::test;
-
-namespace {
-
-QMap<QString, int> geometry(const Xvfb& x, const QString& window) {
-    QMap<QString, int> g;
-    const QString out = x.xdotool({"getwindowgeometry", "--shell", window});
-    for (const QString& line : out.split('\n')) {
-        const int eq = line.indexOf('=');
-        if (eq > 0) g[line.left(eq)] = line.mid(eq + 1).toInt();
-    }
-    return g;
-}
-
-}  // namespace
 
 // The real program in a program folder of its own: closed through its
 // closing question ("Nein", the default button), it leaves its window state
@@ -33,46 +16,29 @@ TEST(QortimerEndToEnd, ClosingQuestionNoSavesTheWindowState) {
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
     ProgramFolder folder;
     ASSERT_TRUE(folder.copyProgram("qortimer"));
-    QTemporaryDir home;
-    ASSERT_TRUE(QDir(home.path()).mkpath("runtime"));
-    QFile::setPermissions(home.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    PrivateHome home;
 
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", x.display());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("HOME", home.path());
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
-    env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
-    env.remove("DBUS_SESSION_BUS_ADDRESS");
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(home.path());
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(folder.file("qortimer"), {});
-    ASSERT_TRUE(p.waitForStarted(5000));
+    QProcessEnvironment env = home.environment();
+    x.apply(env);
+    ProgramRun p(env, QProcess::ForwardedChannels);
+    ASSERT_TRUE(p.start(folder.file("qortimer"), {}, home.path())) << p.error().toStdString();
 
     const QString main = x.findWindow("Timer / Countdown", 15000);
     ASSERT_FALSE(main.isEmpty()) << "the timer window did not appear";
-    const auto g = geometry(x, main);
-    ASSERT_TRUE(g.contains("X") && g.contains("HEIGHT"));
-    const int menuBar = qMax(0, g["HEIGHT"] - 390);
+    ASSERT_TRUE(x.geometry(main).isValid());
+    const int menuBar = qMax(0, x.menuBarHeight(main, 390));
     // "Beenden oder Minimieren" at the top right of the panel.
-    const int cx = g["X"] + (4320 + 2655 / 2) / 15;
-    const int cy = g["Y"] + menuBar + (120 + 735 / 2) / 15;
-    x.xdotool({"mousemove", "--sync", QString::number(cx), QString::number(cy)});
-    x.xdotool({"click", "1"});
+    x.clickControl(main, menuBar, QRect(4320, 120, 2655, 735));
 
     const QString box = x.findWindow("Warnung !", 10000);
     ASSERT_FALSE(box.isEmpty()) << "no closing question";
     EXPECT_TRUE(QFile::exists(folder.file("qortimer")));
     EXPECT_FALSE(QFile::exists(folder.file("timer.ini"))) << "nothing written before the unload";
-    x.xdotool({"windowfocus", "--sync", box});
-    x.xdotool({"key", "Return"});
+    x.pressKey(box, "Return");
 
-    ASSERT_TRUE(p.waitForFinished(15000)) << "the program did not end";
-    EXPECT_EQ(p.exitCode(), 0);
+    const Outcome end = p.wait(15000);
+    ASSERT_TRUE(end.finished) << "the program did not end";
+    EXPECT_EQ(end.exitCode, 0);
 
     QFile ini(folder.file("timer.ini"));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly)) << "timer.ini missing";
@@ -91,31 +57,17 @@ TEST(QortimerEndToEnd, ClosingQuestionNoSavesTheWindowState) {
 TEST(QortimerEndToEnd, SessionEndSavesTheWindowState) {
     ProgramFolder folder;
     ASSERT_TRUE(folder.copyProgram("qortimer"));
-    QTemporaryDir home;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("HOME", home.path());
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_RUNTIME_DIR", home.path());
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(folder.file("qortimer"), {});
-    ASSERT_TRUE(p.waitForStarted(5000));
+    PrivateHome home;
+    ProgramRun p(home.environment(), QProcess::ForwardedChannels);
+    ASSERT_TRUE(p.start(folder.file("qortimer"))) << p.error().toStdString();
     // Ready once it catches the signal; the window loads before any event.
-    const auto catchesTerm = [&] {
-        QFile status(QStringLiteral("/proc/%1/status").arg(p.processId()));
-        if (!status.open(QIODevice::ReadOnly)) return false;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("SigCgt:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGTERM - 1))) != 0;
-        return false;
-    };
-    ASSERT_TRUE(waitFor(catchesTerm, 15000));
+    ASSERT_TRUE(waitFor([&] { return catchesSignal(p.process().processId(), SIGTERM); }, 15000));
     EXPECT_FALSE(QFile::exists(folder.file("timer.ini")));
-    p.terminate();
-    ASSERT_TRUE(p.waitForFinished(10000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0);
+    p.process().terminate();
+    const Outcome end = p.wait(10000);
+    ASSERT_TRUE(end.finished);
+    EXPECT_EQ(end.status, QProcess::NormalExit);
+    EXPECT_EQ(end.exitCode, 0);
     QFile ini(folder.file("timer.ini"));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(ini.readAll().startsWith("[Form123]\r\n"));
