@@ -1,5 +1,6 @@
 #include "frmtasks.h"
 
+#include <QCollator>
 #include <QLocale>
 
 #include "actiontable.h"
@@ -467,12 +468,15 @@ QString frmTasks::selectedTask() const {
 void frmTasks::cmdRefresh_Click() {
     lstTasks->clear();
     scheduler().refresh();
+    // The list box sorts alphabetically as the user's language does (an
+    // umlaut beside its base letter), without regard to case. The bare C
+    // locale would sort by character code, so the suite's German stands in.
+    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::German, QLocale::Germany) : QLocale();
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
     for (const QString& name : scheduler().enumerate()) {
-        // The list box sorts alphabetically, without regard to case.
         int at = 0;
-        while (at < lstTasks->count() &&
-               QString::compare(lstTasks->item(at)->text(), name, Qt::CaseInsensitive) <= 0)
-            ++at;
+        while (at < lstTasks->count() && collator.compare(lstTasks->item(at)->text(), name) <= 0) ++at;
         lstTasks->insertItem(at, name);
     }
     lstTasks->clearSelection();

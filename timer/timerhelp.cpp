@@ -7,6 +7,7 @@ timerhelp::timerhelp(Program& program) : Form(program, QStringLiteral("timerhelp
     setBackColor(this, activeTitleBarColor());
     setBorder(Border::FixedDialog);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setShowInTaskbar(false);
     setClientSizeTwips(9450, 6630);
     setCenterOnScreen(true);
 

@@ -32,6 +32,43 @@ std::optional<QString> readText(const QString& path) {
     return fromCp1252(bytes);
 }
 
+// The first `count` lines of a file as 8-bit text, split as textLines()
+// splits; nullopt when the file does not exist. The file is read only as far
+// as those lines go, and a line longer than `maxLine` bytes is kept as
+// nullopt, so a file of any size costs little memory.
+std::optional<QList<std::optional<QString>>> readLeadingLines(const QString& path, int count, int maxLine) {
+    QFileInfo fi(path);
+    if (!fi.exists()) return std::nullopt;
+    if (fi.isDir()) raise(75);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) raiseFor(f.error());
+    QList<std::optional<QString>> lines;
+    QByteArray line;
+    bool tooLong = false;
+    const auto finish = [&] {
+        lines << (tooLong ? std::nullopt : std::optional<QString>(fromCp1252(line)));
+        line.clear();
+        tooLong = false;
+    };
+    char c;
+    while (lines.size() < count && f.getChar(&c)) {
+        if (c == '\r' || c == '\n') {
+            if (c == '\r') {
+                char next;
+                if (f.getChar(&next) && next != '\n') f.ungetChar(next);
+            }
+            finish();
+        } else if (line.size() < maxLine) {
+            line += c;
+        } else {
+            tooLong = true;
+        }
+    }
+    if (f.error() != QFileDevice::NoError) raise(57);
+    if (lines.size() < count && (!line.isEmpty() || tooLong)) finish();  // a last line without its end
+    return lines;
+}
+
 void writeText(const QString& path, const QString& text) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) raiseFor(f.error());
@@ -132,11 +169,10 @@ void CountdownFiles::writeDuration(const QString& text) const {
 
 QList<std::optional<int>> CountdownFiles::readFlagLines() const {
     QList<std::optional<int>> out;
-    if (QFileInfo(flagPath_).size() >= kMaxTextFileSize) return out;
-    const auto text = readText(flagPath_);
-    if (!text) return out;
-    const QStringList lines = textLines(*text);
-    for (int i = 0; i < 2 && i < lines.size(); ++i) out << wholeNumber(lines[i]);
+    // Only the first two lines matter, so a file of any size is read.
+    const auto lines = readLeadingLines(flagPath_, 2, kMaxTextFileSize);
+    if (!lines) return out;
+    for (const auto& line : *lines) out << (line ? wholeNumber(*line) : std::nullopt);
     return out;
 }
 

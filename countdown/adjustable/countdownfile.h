@@ -9,7 +9,8 @@ class Program;
 
 namespace tiko::adjustable {
 
-// Duration files and flag files of 32768 bytes or more are refused.
+// Duration files of 32768 bytes or more are refused. The flag reader reads
+// no more than this of its file, whatever its size.
 constexpr qint64 kMaxTextFileSize = 32768;
 
 // A whole number with optional blanks around it ("1", " 0 ", "-3"); nothing
@@ -51,7 +52,8 @@ public:
     void writeDuration(const QString& text) const;
 
     // The first two lines of the flag file, each converted when it is a whole
-    // number. A missing file or line gives nothing; raises when unreadable.
+    // number; a file of any size. A missing file or line gives nothing;
+    // raises when unreadable.
     QList<std::optional<int>> readFlagLines() const;
     // Writes the state as one line ended by CR LF; raises on failure.
     void writeFlag(int state) const;

@@ -712,18 +712,31 @@ TEST(AdjustableEnd, EndingDropsTheCountdownWithoutTheAction) {
 // ---- transparency -------------------------------------------------------------
 
 TEST(AdjustableTransparency, FlagFileDecidesTheOpeningState) {
+    // Files far beyond the duration file's size limit: only their first two
+    // lines count.
+    const QByteArray filler = QByteArray(40000, 'x');
     struct Case {
-        const char* flag;  // nullptr: no file
+        const char* name;
+        std::optional<QByteArray> flag;  // nullopt: no file
         bool ticked;
         bool transparent;
     } cases[] = {
-        {nullptr, false, false}, {"1\r\n", true, true},  {"0\r\n", false, false}, {" 1 \r\n", true, true},
-        {"x\r\n1\r\n", true, true}, {"2\r\n", false, false}, {"1\r\n0\r\n", false, true},
+        {"none", std::nullopt, false, false},
+        {"1", "1\r\n", true, true},
+        {"0", "0\r\n", false, false},
+        {"blanks", " 1 \r\n", true, true},
+        {"second line", "x\r\n1\r\n", true, true},
+        {"2", "2\r\n", false, false},
+        {"1 then 0", "1\r\n0\r\n", false, true},
+        {"large, flag first", "1\r\n" + filler + "\r\n", true, true},
+        {"large, flag second", filler + "\r\n1\r\n", true, true},
+        {"large, flag third", "x\r\n" + filler + "\r\n1\r\n", false, false},
+        {"exactly the limit", "1\r\n" + QByteArray(32768 - 3, 'x'), true, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.flag ? c.flag : "(none)");
+        SCOPED_TRACE(c.name);
         Adj a(QStringLiteral("tikosperren"));
-        if (c.flag) writeBytes(a.flagPath(), c.flag);
+        if (c.flag) writeBytes(a.flagPath(), *c.flag);
         writeBytes(a.durationPath(), "00:05:00\r\n");
         auto& w = a.load();
         EXPECT_EQ(w.chkTest->isChecked(), c.ticked);

@@ -366,15 +366,26 @@ TEST(AnyFile, CancellingTheFileOrTheNameMakesNothing) {
 // ------------------------------------------------------------ list and details
 
 TEST(TaskList, IsSortedWhateverTheSchedulerOrder) {
-    const QStringList expected = {"abend", "Backup.timer", "Mittag", "qorplan-kaputt.service", "zeit"};
-    for (const QStringList& order : {QStringList{"zeit", "Mittag", "abend", "qorplan-kaputt.service", "Backup.timer"},
-                                     QStringList{"Backup.timer", "abend", "zeit", "qorplan-kaputt.service", "Mittag"}}) {
+    const struct {
+        QStringList order;  // as the scheduler hands the names out
+        QStringList expected;
+    } cases[] = {
+        {{"zeit", "Mittag", "abend", "qorplan-kaputt.service", "Backup.timer"},
+         {"abend", "Backup.timer", "Mittag", "qorplan-kaputt.service", "zeit"}},
+        {{"Backup.timer", "abend", "zeit", "qorplan-kaputt.service", "Mittag"},
+         {"abend", "Backup.timer", "Mittag", "qorplan-kaputt.service", "zeit"}},
+        // Alphabetical, not by character code: an umlaut stands beside its
+        // base letter, not after "z".
+        {{"Zeit", "Übung", "Uhr", "abend", "Ostern", "Öl"}, {"abend", "Öl", "Ostern", "Übung", "Uhr", "Zeit"}},
+        {{"ärger", "Abend", "Bad"}, {"Abend", "ärger", "Bad"}},
+    };
+    for (const auto& c : cases) {
         Planner p;
-        for (const QString& n : order) p.sched->add(task(n));
+        for (const QString& n : c.order) p.sched->add(task(n));
         frmTasks& w = p.win();
         QStringList got;
         for (int i = 0; i < w.lstTasks->count(); ++i) got << w.lstTasks->item(i)->text();
-        EXPECT_EQ(got, expected);
+        EXPECT_EQ(got, c.expected);
         EXPECT_TRUE(w.lstTasks->selectedItems().isEmpty());
     }
 }

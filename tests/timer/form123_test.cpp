@@ -75,6 +75,11 @@ TEST_F(Timer123, EveryLoadFillsTheListsAndShowsTheDesignState) {
         SCOPED_TRACE(round);
         Form123* f = w();
         EXPECT_EQ(f->caption(), "Quorvel:  Timer / Countdown ");
+        // No close, minimise or maximise button; the size is fixed.
+        EXPECT_FALSE(f->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(f->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(f->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(f->minimumSize(), f->maximumSize());
         EXPECT_EQ(f->Combo1->count(), 241);
         EXPECT_EQ(f->Combo1->itemText(0), "00");
         EXPECT_EQ(f->Combo1->itemText(99), "99");
@@ -665,6 +670,12 @@ TEST_F(Timer123, HelpWindow) {
     auto* help = t->loadedForm<timerhelp>();
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->caption(), "Hilfe zum Timer");
+    // No taskbar button, no close, minimise or maximise button, fixed size.
+    EXPECT_EQ(help->windowType(), Qt::Tool);
+    EXPECT_FALSE(help->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(help->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(help->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(help->minimumSize(), help->maximumSize());
     EXPECT_EQ(help->Label1->text(), "Hinweise zum Timer / Countdown");
     const QStringList lines = help->Text1->toPlainText().split('\n');
     ASSERT_GE(lines.size(), 5);
@@ -851,4 +862,65 @@ TEST(ActionTables, PlannerVariantFollowsTheTimerTable) {
     EXPECT_EQ(findTimerAction("Monitor aus ")->program, "qormonoff.exe");
     EXPECT_EQ(findTimerAction("Monitor aus"), nullptr);
     EXPECT_EQ(findTimerAction("standby "), nullptr);
+}
+
+// The item texts, programs and notice marks written out once more, so that a
+// slip in the table itself (a lost blank, a wrong program) shows.
+TEST(ActionTables, TimerItemsProgramsAndNoticesAsListed) {
+    struct Row {
+        const char* item;
+        const char* program;
+        bool notice;
+    } rows[] = {
+        {"Herunterfahren ", "qorshutforce.exe", false},
+        {"CPUHerunterfahren ", "ruvolaherunter.exe", true},
+        {"Herunterfahren_AutoCountdown ", "tikoherunterfahren1.exe", true},
+        {"Pinnatik_Herunterfahren ", "pinnatikherunterfahren.exe", true},
+        {"Neustart ", "qorrebootforce.exe", false},
+        {"CPUNeustart ", "ruvolaneustarten.exe", true},
+        {"Neustart_AutoCountdown ", "tikoneustarten1.exe", true},
+        {"Pinnatik_Neustarten ", "pinnatikneustarten.exe", true},
+        {"Sperren ", "sperren.exe", false},
+        {"CPUSperren ", "ruvolasperren.exe", true},
+        {"Sperren_AutoCountdown ", "tikosperren1.exe", true},
+        {"Pinnatik_Sperren ", "pinnatiksperren.exe", true},
+        {"Abmelden ", "abmelden.exe", false},
+        {"CPUAbmelden ", "ruvolaabmelden.exe", true},
+        {"Abmelden_AutoCountdown ", "tikoabmelden1.exe", true},
+        {"Pinnatik_Abmelden ", "pinnatikabmelden.exe", true},
+        {"Standby ", "standby.exe", false},
+        {"CPUStandby ", "ruvolastandby.exe", true},
+        {"Standby_AutoCountdown ", "tikostandby1.exe", true},
+        {"Pinnatik_Standby ", "pinnatikstandby.exe", true},
+        {"Ruhezustand ", "ruhezustand.exe", false},
+        {"CPURuhezustand ", "ruvolaruhezustand.exe", true},
+        {"Ruhezustand_AutoCountdown ", "tikoruhezustand1.exe", true},
+        {"Pinnatik_Ruhezustand ", "pinnatikruhezustand.exe", true},
+        {"Monitor aus ", "qormonoff.exe", false},
+        {"Bildschirmschoner ", "qorsaver.exe", false},
+        {"Papierkorb leeren ", "qorbinempty.exe", false},
+    };
+    const auto& timer = timerActionTable();
+    const auto& planner = plannerActionTable();
+    ASSERT_EQ(timer.size(), int(std::size(rows)));
+    ASSERT_EQ(planner.size(), int(std::size(rows)) + 1);
+    EXPECT_EQ(planner[0].item, "Einschalten");
+    EXPECT_EQ(planner[0].program, "starten.exe");
+    for (int i = 0; i < timer.size(); ++i) {
+        const Row& r = rows[i];
+        SCOPED_TRACE(r.item);
+        EXPECT_EQ(timer[i].item, r.item);
+        EXPECT_EQ(timer[i].program, r.program);
+        EXPECT_EQ(timerActionNeedsNotice(r.item), r.notice);
+        ASSERT_NE(findTimerAction(r.item), nullptr);
+        EXPECT_EQ(findTimerAction(r.item)->program, r.program);
+        // The planner's row: no trailing blank, monitor off named in full.
+        const QString plannerItem =
+            QString(r.item) == "Monitor aus " ? QStringLiteral("Monitor ausschalten") : QString(r.item).chopped(1);
+        EXPECT_EQ(planner[i + 1].item, plannerItem);
+        EXPECT_EQ(planner[i + 1].program, r.program);
+        // Without its blank an item is neither found nor noticed.
+        EXPECT_EQ(findTimerAction(QString(r.item).chopped(1)), nullptr);
+        EXPECT_FALSE(timerActionNeedsNotice(QString(r.item).chopped(1)));
+    }
 }
