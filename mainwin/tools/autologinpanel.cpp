@@ -71,11 +71,11 @@ AutoLoginPanel::AutoLoginPanel(Form& owner, QWidget* parent) : owner_(owner) {
     optNoRun = owner.add<QRadioButton>(QStringLiteral("optNoRun"), fraOptions, 120, 960, 3675, 240);
     optNoRun->setText(QStringLiteral("nicht mehr automatisch ausführen"));
 
-    xpButton22 = owner.add<QPushButton>(QStringLiteral("xpButton22"), fraAutoLogin, 8760, 720, 1575, 495);
+    xpButton22 = owner.add<XpButton>(QStringLiteral("xpButton22"), fraAutoLogin, 8760, 720, 1575, 495);
     xpButton22->setText(QStringLiteral("Speichern"));
     useFont(xpButton22, 9.75);
 
-    xpButton21 = owner.add<QPushButton>(QStringLiteral("xpButton21"), fraAutoLogin, 1680, 2040, 1335, 375);
+    xpButton21 = owner.add<XpButton>(QStringLiteral("xpButton21"), fraAutoLogin, 1680, 2040, 1335, 375);
     xpButton21->setText(QStringLiteral("Abbrechen"));
     useFont(xpButton21, 9.75);
     xpButton21->hide();

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QString>
 
+#include "controls.h"
 #include "form.h"
 
 namespace tiko {
@@ -32,8 +33,8 @@ public:
     QRadioButton* optRun;
     QRadioButton* optRunOnce;
     QRadioButton* optNoRun;
-    QPushButton* xpButton22;  // "Speichern"
-    QPushButton* xpButton21;  // "Abbrechen", hidden
+    XpButton* xpButton22;  // "Speichern"
+    XpButton* xpButton21;  // "Abbrechen", hidden
     QFrame* lnSeperator;
 
     void chkAutoLogin_Click();

@@ -63,6 +63,28 @@ void frmAbout2::keyPressEvent(QKeyEvent* e) {
     Form::keyPressEvent(e);
 }
 
+void frmAbout2::showEvent(QShowEvent* e) {
+    Form::showEvent(e);
+    if (!place_) place_ = pos();
+}
+
+void frmAbout2::moveEvent(QMoveEvent* e) {
+    Form::moveEvent(e);
+    if (!place_ || !isVisible() || pos() == *place_) {
+        refused_.reset();
+        return;
+    }
+    // A window manager that puts the window back at the same other place
+    // twice has the last word, so that the two never fight.
+    if (refused_ == pos()) {
+        place_ = pos();
+        refused_.reset();
+        return;
+    }
+    refused_ = pos();
+    move(*place_);
+}
+
 void frmAbout2::cmdOK_Click() { unload(); }
 
 void frmAbout2::cmdSysInfo_Click() { StartSysInfo(); }

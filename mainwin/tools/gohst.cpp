@@ -116,7 +116,8 @@ Gohst::Gohst(Program& program) : Form(program, QStringLiteral("Gohst")) {
 }
 
 void Gohst::Form_Load() {
-    ignoringErrors([this] { imgTitel->setGeometry(0, 0, width(), imgTitel->height()); });
+    // Only the width follows the window; the picture keeps its place.
+    ignoringErrors([this] { imgTitel->resize(width(), imgTitel->height()); });
     ignoringErrors([this] {
         const double start = leadingNumber(program().commandLine().left(2));
         if (start != 0) Lblcountdown->setText(signedNumberText(start));

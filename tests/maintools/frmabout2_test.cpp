@@ -81,6 +81,20 @@ TEST(FrmAbout2, OkEnterAndEscapeUnload) {
     }
 }
 
+TEST(FrmAbout2, CannotBeMovedAwayFromWhereItWasShown) {
+    MainToolsProgram t;
+    auto& f = t->form<frmAbout2>();
+    f.show();
+    QCoreApplication::processEvents();
+    const QPoint place = f.pos();
+    for (const QPoint by : {QPoint(40, 25), QPoint(-30, 0), QPoint(0, 60)}) {
+        f.move(place + by);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.pos(), place) << by.x() << "," << by.y();
+    }
+    EXPECT_TRUE(t->isLoaded<frmAbout2>());
+}
+
 TEST(FrmAbout2, StartSysInfo) {
     struct Case {
         const char* label;

@@ -134,6 +134,14 @@ TEST(Gohst, MinimiseOrMaximiseReturnsToNormal) {
     }
 }
 
+TEST(Gohst, LoadWidensTheTitlePictureToTheWindowAndKeepsItsPlace) {
+    MainToolsProgram t;
+    auto& g = t->form<Gohst>();
+    EXPECT_EQ(g.imgTitel->width(), g.width());
+    EXPECT_EQ(g.imgTitel->pos(), QPoint(px(-600), 0)) << "only the width changes";
+    EXPECT_EQ(g.imgTitel->height(), px(270));
+}
+
 TEST(Gohst, HerunterfahrenOnlyUnloadsTheNotice) {
     MainToolsProgram t;
     auto& g = t->form<Gohst>();

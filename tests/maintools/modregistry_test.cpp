@@ -311,6 +311,9 @@ TEST(AutoLoginPanel, LiesBelowTheVisibleAreaAndJoinsTheOwnersControls) {
     EXPECT_EQ(names, (QStringList{"fraAutoLogin", "chkAutoLogin", "lblUsername", "txtUsername", "lblPassword",
                                   "txtPassword", "fraOptions", "optRun", "optRunOnce", "optNoRun", "xpButton22",
                                   "xpButton21", "lnSeperator"}));
+    // Both buttons are the styled buttons of the designs, like the window's own.
+    for (const char* name : {"xpButton22", "xpButton21"})
+        EXPECT_NE(qobject_cast<XpButton*>(o.control(QString::fromLatin1(name))), nullptr) << name;
 }
 
 TEST(AutoLoginPanel, HiddenAbbrechenUnloadsTheOwner) {
