@@ -1,6 +1,7 @@
 #include "actionrun.h"
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QTextStream>
 
 #include "screensaver.h"
@@ -11,14 +12,23 @@ namespace tiko::actions {
 void allowRunningWithoutDisplay() {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    if (!wayland && !x11) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return;
+    }
     qputenv("QT_QPA_PLATFORM", wayland ? "wayland;xcb;offscreen" : "xcb;offscreen");
+    // A display that is named but gone makes Qt explain each platform it
+    // tries; the user of a scheduled task needs none of that.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.*=false"));
 }
 
 namespace {
 
+// One line on standard error, so a log of scheduled runs keeps one per failure.
 void printError(const Program& program, const QString& text) {
     QTextStream err(stderr);
-    err << program.title() << ": " << text << Qt::endl;
+    err << program.title() << ": " << text.split(u'\n', Qt::SkipEmptyParts).join(u' ') << Qt::endl;
 }
 
 }  // namespace
