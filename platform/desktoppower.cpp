@@ -108,8 +108,8 @@ PowerResult DesktopPower::request(PowerAction action, bool force) {
 }
 
 bool DesktopPower::ping(const SessionManager& manager) {
-    QDBusMessage m = QDBusMessage::createMethodCall(manager.service, manager.path, QStringLiteral("org.freedesktop.DBus.Peer"),
-                                                    QStringLiteral("Ping"));
+    QDBusMessage m = QDBusMessage::createMethodCall(manager.service, manager.path,
+                                                    QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
     m.setAutoStartService(false);
     const QDBusMessage reply = bus_.call(m, QDBus::Block, options_.timeoutMs);
     // Any answer, even one that knows no Ping, shows it is alive.

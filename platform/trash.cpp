@@ -130,8 +130,8 @@ bool emptyTrashFolder(const fs::path& trash, TrashResult& result) {
 void conclude(TrashResult& result) {
     QStringList parts;
     for (const QString& d : result.damaged)
-        parts << QStringLiteral("Der Papierkorb „%1“ ist beschädigt: einer seiner Ordner ist ein symbolischer Verweis "
-                                "oder keine Ordner. Er wurde nicht geleert, es wurde nichts darin entfernt.")
+        parts << QStringLiteral("Der Papierkorb „%1“ ist beschädigt: einer seiner Ordner ist ein symbolischer "
+                                "Verweis oder kein Ordner. Er wurde nicht geleert, es wurde nichts darin entfernt.")
                      .arg(shown(d));
     if (!result.leftOver.isEmpty())
         parts << QStringLiteral("Der Papierkorb konnte nicht vollständig geleert werden. Nicht entfernt:\n%1")
