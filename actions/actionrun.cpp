@@ -1,7 +1,6 @@
 #include "actionrun.h"
 
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QTextStream>
 
 #include "screensaver.h"
@@ -9,18 +8,27 @@
 
 namespace tiko::actions {
 
+namespace {
+
+QtMessageHandler g_qtHandler = nullptr;
+
+// Qt's own warnings (platforms tried, a missing runtime folder) tell the user
+// of a scheduled task nothing; what failed is said in one line of ours.
+void onlyQtErrors(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if ((type == QtCriticalMsg || type == QtFatalMsg) && g_qtHandler) g_qtHandler(type, context, text);
+}
+
+}  // namespace
+
 void allowRunningWithoutDisplay() {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
+    g_qtHandler = qInstallMessageHandler(onlyQtErrors);
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
-    if (!wayland && !x11) {
+    if (!wayland && !x11)
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        return;
-    }
-    qputenv("QT_QPA_PLATFORM", wayland ? "wayland;xcb;offscreen" : "xcb;offscreen");
-    // A display that is named but gone makes Qt explain each platform it
-    // tries; the user of a scheduled task needs none of that.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.*=false"));
+    else
+        qputenv("QT_QPA_PLATFORM", wayland ? "wayland;xcb;offscreen" : "xcb;offscreen");
 }
 
 namespace {

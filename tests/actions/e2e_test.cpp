@@ -327,16 +327,19 @@ TEST(NoDisplayE2E, NoQtChatterOnlyOneLineOfTheirOwnOnFailure) {
         const char* display;  // empty: none named
         bool logind;
         const char* failure;  // the line's start; empty: succeeds silently
+        bool runtimeDir = true;  // cron gives none
     };
     for (const Case& c : {Case{"ruhezustand", "", true, ""}, Case{"ruhezustand", ":9999", true, ""},
                           Case{"herunterfahren", "", false, "Herunterfahren: "},
                           Case{"qorshutforce", ":9999", false, "Herunterfahren Erzwingen: "},
                           Case{"qorsaver", "", false, "Bildschirmschoner: "},
                           Case{"qorsaver", ":9999", false, "Bildschirmschoner: "},
-                          Case{"qormonoff", "", false, "qorblankvista: "}}) {
+                          Case{"qormonoff", "", false, "qorblankvista: "},
+                          Case{"qorbinempty", ":9999", false, "Papierkorb leeren: ", false}}) {
         QProcessEnvironment env = home.environment(c.logind ? withLogind : withoutLogind);
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         if (*c.display) env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
+        if (!c.runtimeDir) env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         const Outcome r = runProgram(QString::fromLatin1(c.program), env, {}, 20000);
         ASSERT_TRUE(r.finished) << c.program;
         EXPECT_EQ(r.status, QProcess::NormalExit) << c.program;
