@@ -34,10 +34,17 @@ const Build& buildOf(const Program& program) {
 }
 
 // A control inside a frame whose caption has a font and colour of its own
-// keeps the window's.
+// keeps the window's: every part of both set, so nothing comes from the frame.
 void plainLook(QWidget* w) {
-    w->setFont(QApplication::font());
-    w->setPalette(QApplication::palette());
+    QFont f = QApplication::font();
+    f.setBold(false);
+    f.setPointSizeF(f.pointSizeF());
+    f.setFamilies(f.families().isEmpty() ? QStringList{f.family()} : f.families());
+    w->setFont(f);
+    QPalette p = QApplication::palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        p.setColor(role, QApplication::palette().color(role));
+    w->setPalette(p);
 }
 
 const QColor kDarkBlue(0, 0, 128);
@@ -133,6 +140,14 @@ void Form12::design() {
     Label6->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label6->setWordWrap(true);
     setFontHint(Label6, QStringLiteral("MS Sans Serif"), 9.75, true);
+    {
+        // The blanks lay this caption out in two lines, "Pinnatikdown" alone
+        // on the first. The stand-in font is a little narrower than the
+        // designer's, which would pull the second line's first word up.
+        QFont f = Label6->font();
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+        Label6->setFont(f);
+    }
     setTextColor(Label6, kDarkBlue);
 
     xpButton8 = add<XpButton>(QStringLiteral("xpButton8"), nullptr, 240, 840, 3255, 735);

@@ -9,10 +9,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "e2e.h"
+
+// Last: Xlib's macros clash with Qt's names.
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-
-#include "e2e.h"
 
 using namespace tiko::test;
 
