@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 
 #include "e2e.h"
 
@@ -54,7 +55,8 @@ struct WindowManager {
 }  // namespace
 
 TEST(OnTopEndToEnd, TheLockCountdownStaysOnTopAndLocksAfterThreeSeconds) {
-    if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) GTEST_SKIP() << "openbox is missing";
+    for (const char* tool : {"openbox", "wmctrl", "xprop"})
+        if (QStandardPaths::findExecutable(QString::fromUtf8(tool)).isEmpty()) GTEST_SKIP() << tool << " is missing";
     Xvfb x;
     ASSERT_TRUE(x.ok());
     PrivateHome home;
@@ -77,6 +79,11 @@ TEST(OnTopEndToEnd, TheLockCountdownStaysOnTopAndLocksAfterThreeSeconds) {
     EXPECT_EQ(x.xdotool({QStringLiteral("getwindowname"), window}), QStringLiteral("Countdown läuft..."));
     const QString state = runOn(x, QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")});
     EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << state.toStdString();
+    // The window has no close button: the window manager's close is refused.
+    runOn(x, QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), window});
+    QThread::msleep(300);
+    EXPECT_EQ(program.process().state(), QProcess::Running);
+    EXPECT_EQ(x.xdotool({QStringLiteral("getwindowname"), window}), QStringLiteral("Countdown läuft..."));
 
     ASSERT_TRUE(waitFor([&] { return !folder.started().isEmpty(); }, 15000)) << "the lock program never started";
     const qint64 after = program.elapsed();
