@@ -517,8 +517,10 @@ void Form12::xpButton4_Click() {
     try {
         saveDuration();
     } catch (const RuntimeError& e) {
+        // The countdown may end the window while the box is open.
+        Program& owner = program();
         showSaveError(e);
-        program().end();  // at once, the settings unsaved
+        owner.end();  // at once, the settings unsaved
     }
     unload();
 }
