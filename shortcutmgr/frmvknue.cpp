@@ -181,6 +181,8 @@ void frmvknüe::designTabs() {
     // the Quick Launch button, which nothing brings into view.
     QWidget* seven = SSTab1->addTab(QStringLiteral("Windows 10 / 8.x / 7"));
     Text1[1] = add<QPlainTextEdit>(QStringLiteral("Text1"), seven, 240, 1560, 6615, 1815, 1);
+    Text1[1]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text1[1]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text1[1]->setPlainText(QStringLiteral("Hinweis: Die Taskleisten-Verknüpfungen \n"
                                           "lassen sich nur unter dem Betriebssystem \n"
                                           "Windows Vista erstellen ! Unter Windows 10/8.x/7\n"

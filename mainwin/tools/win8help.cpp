@@ -12,8 +12,7 @@ win8help::win8help(Program& program) : Form(program, QStringLiteral("win8help"))
     new FixedPlace(this);
     setBackColor(client(), activeTitleBarColor());
 
-    Text1 = add<QTextEdit>(QStringLiteral("Text1"), nullptr, 113, 240, 7335, 3615);
-    Text1->setAcceptRichText(false);
+    Text1 = add<QPlainTextEdit>(QStringLiteral("Text1"), nullptr, 113, 240, 7335, 3615);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFontHint(Text1, QStringLiteral("MS Sans Serif"), 9.75, true);

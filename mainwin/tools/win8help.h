@@ -1,5 +1,5 @@
 #pragma once
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 #include "controls.h"
 #include "form.h"
@@ -12,7 +12,7 @@ class win8help : public Form {
 public:
     explicit win8help(Program& program);
 
-    QTextEdit* Text1;
+    QPlainTextEdit* Text1;
     XpButton* xpButton1;
 };
 
