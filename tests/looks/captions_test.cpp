@@ -25,9 +25,14 @@
 #include "countdown/adjustable/adjustablecountdown.h"
 #include "countdown/adjustable/builds.h"
 #include "countdown/cpuload/ruvola.h"
+#include "countdown/ontop/builds.h"
+#include "countdown/ontop/form12.h"
 #include "mainwin/quorvex.h"
 #include "mainwin/tools/frmabout2.h"
+#include "mainwin/tools/formbetriebs.h"
 #include "mainwin/tools/gohst.h"
+#include "mainwin/tools/win8help.h"
+#include "shortcutmgr/frmvknue.h"
 #include "smallprogs/abmelden/abmeldn.h"
 #include "smallprogs/qormonoff/qorblankv.h"
 #include "taskplan/frmtasks.h"
@@ -60,6 +65,10 @@ std::vector<WindowRow> allWindows() {
         {"quorvel.exe", "quorvel", design<quorvex>},
         {"quorvel.exe", "quorvel", design<frmAbout2>},
         {"quorvel.exe", "quorvel", design<Gohst>},
+        {"quorvel.exe", "quorvel", design<win8help>},
+        {"quorvel.exe", "quorvel", design<Formbetriebs>},
+        {"quorvel.exe", "quorvel", design<qorquickseven>},
+        {"quorvel.exe", "quorvel", design<frmvknüe>},
         {"qortimer.exe", "Timer", design<Form123>},
         {"qortimer.exe", "Timer", design<timerhelp>},
         {"qorplan.exe", "qorplan", design<frmTasks>},
@@ -70,6 +79,8 @@ std::vector<WindowRow> allWindows() {
     // Families built from one design: one row per build.
     for (const auto& b : adjustable::builds())
         rows.push_back({b.programFile(), b.title, design<adjustable::AdjustableCountdown>});
+    for (const auto& b : ontop::builds())
+        rows.push_back({b.programFile(), ontop::kTitle, design<ontop::Form12>});
     for (const auto& b : cpuload::builds())
         rows.push_back({b.program + QStringLiteral(".exe"), QStringLiteral("ruvolaaktion"), design<cpuload::ruvolaabmelde>});
     return rows;
