@@ -6,8 +6,10 @@
 #include "mainwin/tools/autologinpanel.h"
 #include "mainwin/tools/cddoor.h"
 #include "mainwin/tools/frmabout2.h"
+#include "mainwin/tools/frmmain1.h"
 #include "mainwin/tools/maintenance.h"
 #include "mainwin/tools/modregistry.h"
+#include "mainwin/tools/updater8.h"
 #include "timer/form123.h"
 
 namespace tiko {
@@ -495,18 +497,14 @@ void quorvex::placeDateLabel() {
     Label19->move(px(8865) - Label19->width(), px(240));
 }
 
-void quorvex::showUsbRemovalWindow() {
-    // The USB removal window frmMain1 is not part of the program yet.
-}
+void quorvex::showUsbRemovalWindow() { program().form<frmMain1>().show(); }
 
 void quorvex::showShortcutManagerWindow() {
     // The shortcut manager window is not part of the program yet; until it
     // is, the main window stays instead of handing the program over.
 }
 
-void quorvex::showUpdateWindow() {
-    // The update window updater8 is not part of the program yet.
-}
+void quorvex::showUpdateWindow() { program().form<updater8>().showModal(); }
 
 void quorvex::loadQuickLaunchCheckWindow() {
     // The version check window Formbetriebs is not part of the program yet.
