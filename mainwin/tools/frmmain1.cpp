@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 
 #include "modeject.h"
 
@@ -54,8 +55,19 @@ void frmMain1::placeBottomRight() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QSize outer = frameGeometry().size();
-    move(area.right() + 1 - outer.width(), area.bottom() + 1 - outer.height());
+    placedFrame_ = frameGeometry().size();
+    move(area.right() + 1 - placedFrame_.width(), area.bottom() + 1 - placedFrame_.height());
+}
+
+void frmMain1::showEvent(QShowEvent* e) {
+    Form::showEvent(e);
+    // The window manager's frame is known only once the window is shown; the
+    // corner is the frame's, so place it again when the frame has grown.
+    auto replace = [this] {
+        if (isLoaded() && frameGeometry().size() != placedFrame_) placeBottomRight();
+    };
+    replace();
+    QTimer::singleShot(300, this, replace);
 }
 
 void frmMain1::RefreshDriveList() {

@@ -32,12 +32,14 @@ public:
 
 protected:
     void Form_Load() override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void eject();
     void placeBottomRight();
 
     QList<StorageVolume> volumes_;
+    QSize placedFrame_;
 };
 
 }  // namespace tiko
