@@ -1,6 +1,7 @@
 #include "frmmain1.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLineEdit>
 #include <QScreen>
 #include <QStyle>
@@ -32,7 +33,10 @@ frmMain1::frmMain1(Program& program) : Form(program, QStringLiteral("frmMain1"))
     xpButton3->setText(QStringLiteral("Beenden / Schliessen ohne Aktion"));
 
     Picture2 = add<QLabel>(QStringLiteral("Picture2"), nullptr, 120, 480, 615, 615);
-    Picture2->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(Picture2->size()));
+    const QIcon drive = QIcon::fromTheme(QStringLiteral("drive-removable-media-usb"),
+                                         style()->standardIcon(QStyle::SP_DriveHDIcon));
+    Picture2->setPixmap(drive.pixmap(Picture2->size()).scaled(Picture2->size(), Qt::KeepAspectRatio,
+                                                               Qt::SmoothTransformation));
     Picture1 = add<QLabel>(QStringLiteral("Picture1"), nullptr, 0, 0, 615, 615);
 
     // Below the client area: no click reaches it.
@@ -73,6 +77,7 @@ void frmMain1::showEvent(QShowEvent* e) {
 void frmMain1::RefreshDriveList() {
     cmdEject->setEnabled(false);
     cbDrive->clear();
+    cbDrive->setEditText(QString());
     const StorageSnapshot s = program().services().get<RemovableStorage>().snapshot();
     volumes_ = s.volumes;
     for (int i = 0; i < volumes_.size(); ++i)

@@ -72,7 +72,7 @@ updater8::updater8(Program& program) : Form(program, QStringLiteral("updater8"))
     Image1->setAlignment(Qt::AlignCenter);
 
     Label2 = add<Label>(QStringLiteral("Label2"), nullptr, 360, 3120, 1335, 255);
-    Label2->setText(QUrl(site::homePage()).host());
+    Label2->setText(site::shortAddress());
     Label2->setToolTip(site::homePage());
 
     Text1 = add<QLineEdit>(QStringLiteral("Text1"), nullptr, 360, 4200, 1335, 285);

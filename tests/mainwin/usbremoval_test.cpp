@@ -57,7 +57,7 @@ TEST_P(DriveList, ListsTheVolumesOfUsbDrivesOnly) {
     EXPECT_EQ(rig.listed(w), c.listed);
     EXPECT_EQ(w.cmdEject->isEnabled(), !c.listed.isEmpty());
     EXPECT_EQ(w.cbDrive->currentIndex(), c.listed.isEmpty() ? -1 : 0);
-    if (!c.listed.isEmpty()) EXPECT_EQ(w.cbDrive->currentText(), c.listed.first().section(u'=', 0, 0));
+    EXPECT_EQ(w.cbDrive->currentText(), c.listed.isEmpty() ? QString() : c.listed.first().section(u'=', 0, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
