@@ -5,11 +5,13 @@
 #include "mainwin/site.h"
 #include "mainwin/tools/autologinpanel.h"
 #include "mainwin/tools/cddoor.h"
+#include "mainwin/tools/formbetriebs.h"
 #include "mainwin/tools/frmabout2.h"
 #include "mainwin/tools/frmmain1.h"
 #include "mainwin/tools/maintenance.h"
 #include "mainwin/tools/modregistry.h"
 #include "mainwin/tools/updater8.h"
+#include "shortcutmgr/frmvknue.h"
 #include "timer/form123.h"
 
 namespace tiko {
@@ -499,16 +501,11 @@ void quorvex::placeDateLabel() {
 
 void quorvex::showUsbRemovalWindow() { program().form<frmMain1>().show(); }
 
-void quorvex::showShortcutManagerWindow() {
-    // The shortcut manager window is not part of the program yet; until it
-    // is, the main window stays instead of handing the program over.
-}
+void quorvex::showShortcutManagerWindow() { program().showInstead<frmvknüe>(*this); }
 
 void quorvex::showUpdateWindow() { program().form<updater8>().showModal(); }
 
-void quorvex::loadQuickLaunchCheckWindow() {
-    // The version check window Formbetriebs is not part of the program yet.
-}
+void quorvex::loadQuickLaunchCheckWindow() { program().form<Formbetriebs>(); }
 
 void quorvex::showTimerWindow() { program().form<Form123>().show(); }
 
