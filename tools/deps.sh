@@ -11,6 +11,7 @@ packages=(
   qt6-translations-l10n
   dbus dbus-daemon python3-dbusmock
   systemd libsecret-tools
+  libsodium-dev openssl python3
 )
 missing=()
 for p in "${packages[@]}"; do
