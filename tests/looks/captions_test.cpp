@@ -30,7 +30,9 @@
 #include "mainwin/quorvex.h"
 #include "mainwin/tools/frmabout2.h"
 #include "mainwin/tools/formbetriebs.h"
+#include "mainwin/tools/frmmain1.h"
 #include "mainwin/tools/gohst.h"
+#include "mainwin/tools/updater8.h"
 #include "mainwin/tools/win8help.h"
 #include "shortcutmgr/frmvknue.h"
 #include "smallprogs/abmelden/abmeldn.h"
@@ -69,6 +71,8 @@ std::vector<WindowRow> allWindows() {
         {"quorvel.exe", "quorvel", design<Formbetriebs>},
         {"quorvel.exe", "quorvel", design<qorquickseven>},
         {"quorvel.exe", "quorvel", design<frmvknüe>},
+        {"quorvel.exe", "quorvel", design<frmMain1>},
+        {"quorvel.exe", "quorvel", design<updater8>},
         {"qortimer.exe", "Timer", design<Form123>},
         {"qortimer.exe", "Timer", design<timerhelp>},
         {"qorplan.exe", "qorplan", design<frmTasks>},
