@@ -129,12 +129,15 @@ void TaskSettingsSheet::updateRows() {
     if (foreign) day->setEnabled(false);
     // A weekly task needs a day to run on.
     okButton_->setEnabled(type != TriggerWeekly || checkedDays() != 0 || foreign);
+    adjustSize();
 }
 
 void TaskSettingsSheet::updateNote() {
     const bool show = wake->isChecked() && !wakeLimitation_.isEmpty();
     wakeNote->setText(show ? QStringLiteral("Hinweis: ") + wakeLimitation_ : QString());
     wakeNote->setVisible(show);
+    // The sheet grows and shrinks with what it shows, so nothing is squeezed.
+    adjustSize();
 }
 
 TaskData TaskSettingsSheet::result() const {

@@ -34,6 +34,8 @@ QString typeWord(const std::optional<int>& type) {
     switch (*type) {
         case TriggerOnce: return QStringLiteral("once");
         case TriggerDaily: return QStringLiteral("daily");
+        case TriggerWeekly: return QStringLiteral("weekly");
+        case TriggerMonthly: return QStringLiteral("monthly");
         case TriggerIdle: return QStringLiteral("idle");
         default: return QString::number(*type);
     }
@@ -44,6 +46,8 @@ std::optional<int> typeFromWord(const QString& w, bool* ok) {
     if (w == QLatin1String("default")) return std::nullopt;
     if (w == QLatin1String("once")) return TriggerOnce;
     if (w == QLatin1String("daily")) return TriggerDaily;
+    if (w == QLatin1String("weekly")) return TriggerWeekly;
+    if (w == QLatin1String("monthly")) return TriggerMonthly;
     if (w == QLatin1String("idle")) return TriggerIdle;
     const int n = w.toInt(ok);
     return n;
@@ -718,9 +722,9 @@ bool SystemdTaskScheduler::canWake() { return canWake_ ? *canWake_ : probeWake()
 QString SystemdTaskScheduler::wakeLimitation() {
     if (canWake()) return {};
     return QStringLiteral(
-        "Der Task wurde gespeichert, das automatische Einschalten (Reaktivieren) des Computers ist aber nicht "
-        "möglich: Der systemd-Dienst des Benutzers darf keinen Zeitgeber stellen, der den Computer aus dem "
-        "Ruhezustand weckt. Der Task läuft deshalb nur, wenn der Computer zu diesem Zeitpunkt eingeschaltet ist.");
+        "Das automatische Einschalten (Reaktivieren) des Computers ist hier nicht möglich: Der systemd-Dienst des "
+        "Benutzers darf keinen Zeitgeber stellen, der den Computer aus dem Ruhezustand weckt. Der Task läuft "
+        "deshalb nur, wenn der Computer zu diesem Zeitpunkt eingeschaltet ist.");
 }
 
 namespace {

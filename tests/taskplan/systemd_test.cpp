@@ -750,6 +750,25 @@ TEST(RunContext, ServiceRunsInTheProgramFolderWithTheSessionsDisplay) {
     EXPECT_EQ(odd.arguments.value(0), QStringLiteral("/bin/sh"));
 }
 
+TEST(RunContext, RecordsTheProgramFolderAndTheDisplayOfTheSavingSession) {
+    const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"};
+    const QByteArray values[] = {":42", "wayland-7", "/run/user/1000/xauth_abc"};
+    QList<std::optional<QByteArray>> saved;
+    for (int i = 0; i < 3; ++i) {
+        saved << (qEnvironmentVariableIsSet(names[i]) ? std::optional<QByteArray>(qgetenv(names[i])) : std::nullopt);
+        qputenv(names[i], values[i]);
+    }
+    const TaskRunContext c = TaskRunContext::current();
+    for (int i = 0; i < 3; ++i) {
+        if (saved[i]) qputenv(names[i], *saved[i]);
+        else qunsetenv(names[i]);
+    }
+    EXPECT_EQ(c.workingFolder, QCoreApplication::applicationDirPath());
+    EXPECT_EQ(c.display, QStringLiteral(":42"));
+    EXPECT_EQ(c.waylandDisplay, QStringLiteral("wayland-7"));
+    EXPECT_EQ(c.xauthority, QStringLiteral("/run/user/1000/xauth_abc"));
+}
+
 TEST(RunContext, TheCommandFindsItsFolderAndTheDisplayOnlyWhereTheManagerHasNone) {
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("zeige"));
