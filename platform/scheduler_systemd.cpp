@@ -862,8 +862,12 @@ QString SystemdTaskScheduler::idleWatcherUnitText(const QString& program, const 
     QStringList l;
     l << QStringLiteral("# Startet die Tasks des Quorvel-Taskplaners, die im Leerlauf laufen.");
     l << QStringLiteral("[Unit]") << QStringLiteral("Description=Quorvel-Taskplaner: Tasks im Leerlauf") << QString();
-    l << QStringLiteral("[Service]") << QStringLiteral("Type=simple")
-      << QStringLiteral("ExecStart=") + execline::forProgram(program, {folder})
+    l << QStringLiteral("[Service]") << QStringLiteral("Type=simple");
+    // Like every program the suite starts: in the program folder.
+    QString programFolder = QFileInfo(program).absolutePath();
+    if (isPlainFolder(programFolder))
+        l << QStringLiteral("WorkingDirectory=-") + programFolder.replace(u'%', QStringLiteral("%%"));
+    l << QStringLiteral("ExecStart=") + execline::forProgram(program, {folder})
       << QStringLiteral("Restart=on-failure") << QStringLiteral("RestartSec=30") << QString();
     l << QStringLiteral("[Install]") << QStringLiteral("WantedBy=default.target");
     return l.join(u'\n') + u'\n';

@@ -445,6 +445,8 @@ TEST(Systemctl, IdleTaskHasNoTimerButTheWatcherService) {
     EXPECT_EQ(b.files(), (QStringList{QStringLiteral("qoridle.service"), base + ".service"}));
     EXPECT_EQ(b.systemctl.lines(), (QStringList{"daemon-reload", "enable --now qoridle.service"}));
     const QString watcher = b.read(QStringLiteral("qoridle.service"));
+    EXPECT_TRUE(watcher.contains(QStringLiteral("\nWorkingDirectory=-") + b.dir.filePath(QStringLiteral("bin\n"))))
+        << watcher;
     EXPECT_TRUE(watcher.contains(QStringLiteral("ExecStart=\"") + b.dir.filePath(QStringLiteral("bin/qoridle")) +
                                  QStringLiteral("\" \"") + b.folder() + u'"'))
         << watcher;
