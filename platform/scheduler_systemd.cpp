@@ -1,19 +1,17 @@
 #include "scheduler_systemd.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QSaveFile>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
-
-#include <unistd.h>
 
 #include "runtime/errors.h"
 
@@ -108,6 +106,22 @@ QString CommandResult::failure() const {
     return detail.isEmpty() ? what : what + u' ' + detail;
 }
 
+namespace {
+
+// A window closed by the window manager while a call runs would be gone when
+// the operation that waits for the call goes on: such requests are refused
+// for the moment, as a click would be held back.
+class HoldCloseRequests : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::Close) return false;
+        e->ignore();
+        return true;
+    }
+};
+
+}  // namespace
+
 CommandResult runSystemctlUser(const QStringList& args, int timeoutMs) {
     CommandResult r;
     QProcess p;
@@ -124,6 +138,8 @@ CommandResult runSystemctlUser(const QStringList& args, int timeoutMs) {
         // back until it is over, so none of them starts a second operation
         // in the middle of this one.
         QEventLoop loop;
+        HoldCloseRequests holdCloses;
+        app->installEventFilter(&holdCloses);
         QTimer limit;
         limit.setSingleShot(true);
         QTimer busy;
@@ -139,6 +155,7 @@ CommandResult runSystemctlUser(const QStringList& args, int timeoutMs) {
         limit.start(timeoutMs);
         busy.start(300);
         if (p.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+        app->removeEventFilter(&holdCloses);
         if (cursorSet) QGuiApplication::restoreOverrideCursor();
         finished = p.state() == QProcess::NotRunning;
     } else {

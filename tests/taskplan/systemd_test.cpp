@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 
 #include "errors.h"
 #include "scheduler_sheet.h"
@@ -1108,6 +1109,10 @@ TEST(Silence, TheRealRunnerKeepsTheEventLoopGoingWhileItWaits) {
     QTimer clock;
     QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
     clock.start(50);
+    // A window the window manager closes meanwhile stays until the call is over.
+    QWidget window;
+    window.show();
+    QTimer::singleShot(100, &window, [&] { window.close(); });
     QElapsedTimer elapsed;
     elapsed.start();
     const CommandResult r = runSystemctlUser({QStringLiteral("show")}, 800);
@@ -1115,6 +1120,7 @@ TEST(Silence, TheRealRunnerKeepsTheEventLoopGoingWhileItWaits) {
     EXPECT_TRUE(r.timedOut);
     EXPECT_LT(elapsed.elapsed(), 5000);
     EXPECT_GE(ticks, 5) << "timers (and painting) went on during the wait";
+    EXPECT_TRUE(window.isVisible());
 }
 
 }  // namespace
