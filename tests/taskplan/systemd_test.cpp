@@ -40,21 +40,28 @@ struct FakeSystemctl {
     std::function<CommandResult(const QStringList&)> answer;
     bool wakeAllowed = false;
     QString folder;
+    QStringList armed;  // timers started or restarted successfully
 
     bool asksForWake(const QString& unit) const {
         QFile f(folder + u'/' + unit);
         return f.open(QIODevice::ReadOnly) && f.readAll().contains("WakeSystem=true");
     }
-    CommandResult manager(const QStringList& args) const {
+    CommandResult manager(const QStringList& args) {
         const QString verb = args.value(0), unit = args.value(args.size() - 1);
-        const bool wakeTimer = unit.endsWith(QLatin1String(".timer")) && asksForWake(unit);
-        if ((verb == QLatin1String("start") || verb == QLatin1String("restart")) && wakeTimer && !wakeAllowed)
-            return answered(1, {}, QStringLiteral("Job for %1 failed.").arg(unit));
-        if (verb == QLatin1String("show") && unit.startsWith(QLatin1String("qorwakeprobe")))
-            return answered(0, wakeAllowed ? QStringLiteral("ActiveState=active\nResult=success\n"
-                                                            "NextElapseUSecRealtime=@4070908800\n")
-                                           : QStringLiteral("ActiveState=failed\nResult=resources\n"
-                                                            "NextElapseUSecRealtime=\n"));
+        const bool isTimer = unit.endsWith(QLatin1String(".timer"));
+        if (verb == QLatin1String("start") || verb == QLatin1String("restart")) {
+            if (isTimer && asksForWake(unit) && !wakeAllowed) {
+                armed.removeAll(unit);
+                return answered(1, {}, QStringLiteral("Job for %1 failed.").arg(unit));
+            }
+            if (isTimer) armed << unit;
+        }
+        if (verb == QLatin1String("stop") || verb == QLatin1String("disable")) armed.removeAll(unit);
+        if (verb == QLatin1String("show") && isTimer)
+            return answered(0, armed.contains(unit) ? QStringLiteral("ActiveState=active\nResult=success\n"
+                                                                     "NextElapseUSecRealtime=@4070908800\n")
+                                                    : QStringLiteral("ActiveState=failed\nResult=resources\n"
+                                                                     "NextElapseUSecRealtime=\n"));
         return answered();
     }
     SystemctlRunner runner() {
@@ -314,8 +321,11 @@ TEST(Wake, AskedForOnlyWhereTheManagerArmsSuchATimer) {
         const QString timer = b.read(base + QStringLiteral(".timer"));
         EXPECT_TRUE(timer.contains(QStringLiteral("\nOnCalendar=2026-12-24 05:00:00\n"))) << timer;
         EXPECT_EQ(timer.contains(QStringLiteral("\nWakeSystem=true\n")), allowed) << timer;
-        // Armed either way: the last call restarted the timer, and it answered.
+        // Armed either way: the last call restarted the timer, and it has a next run.
         EXPECT_EQ(b.systemctl.lines().last(), "restart " + base + ".timer") << allowed;
+        auto stored = b.sched->item(QStringLiteral("Wach"));
+        EXPECT_EQ(stored->nextRunTime(), QDateTime::fromSecsSinceEpoch(4070908800)) << allowed;
+        EXPECT_EQ(stored->status(), taskstatus::ready());
         EXPECT_EQ(b.sched->wakeLimitation().isEmpty(), allowed);
         // The throw-away timer was armed once and left nothing behind.
         EXPECT_EQ(b.systemctl.lines().count(QStringLiteral("start qorwakeprobe.timer")), 1);

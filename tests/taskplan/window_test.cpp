@@ -652,6 +652,26 @@ TEST(OnSystemd, TickingTheWakeBoxInTheSheetKeepsThePlannerAndArmsTheTask) {
     EXPECT_FALSE(timer.readAll().contains("WakeSystem")) << "armed without the wake it cannot have";
 }
 
+TEST(OnSystemd, AWakeTaskIsArmedWithoutTheWakeAndTheNoteIsShown) {
+    SystemdPlanner p;
+    frmTasks& w = p.win();
+    w.dtpFreqTime->setTime(QTime(6, 0));
+    const int i = w.Combo1->findText(QStringLiteral("Einschalten"));
+    w.Combo1->setCurrentIndex(i);
+    emit w.Combo1->activated(i);
+    w.Option1->setChecked(true);
+    p.t.dialogs->typed = {QStringLiteral("Morgens")};
+    w.cmdNew->click();
+    EXPECT_FALSE(p.t->ended());
+    EXPECT_EQ(p.t.dialogs->texts().last(), p.sched->wakeLimitation());
+    EXPECT_FALSE(p.t.dialogs->texts().last().isEmpty());
+    QFile timer(p.dir.filePath(QStringLiteral("units/qorplan-Morgens.timer")));
+    ASSERT_TRUE(timer.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(timer.readAll().contains("WakeSystem"));
+    EXPECT_TRUE(p.calls.contains(QStringLiteral("restart qorplan-Morgens.timer")));
+    EXPECT_EQ(p.listed(), QStringList{QStringLiteral("Morgens")});
+}
+
 TEST(OnSystemd, AManagerThatStopsAnsweringIsNamedOnce) {
     SystemdPlanner p;
     p.make(QStringLiteral("Eins"), QStringLiteral("Sperren"));
