@@ -1,8 +1,6 @@
 #pragma once
 #include <QLabel>
-#include <QPoint>
 #include <QPushButton>
-#include <optional>
 
 #include "controls.h"
 #include "form.h"
@@ -17,12 +15,8 @@ class frmAbout2 : public Form {
 public:
     explicit frmAbout2(Program& program);
 
-    // Starts the system information program named in the registry, or says
-    // that it is not available.
+    // The About routines every About window carries (aboutsysinfo.h).
     void StartSysInfo();
-    // Reads one value as text: REG_SZ as its text, REG_DWORD as "&h" and eight
-    // upper-case hex digits; any other type leaves `value` as it was. A
-    // missing key or value gives false and an empty text.
     static bool GetKeyValue(Program& program, RegRoot root, const QString& keyName, const QString& valueName,
                             QString& value);
 
@@ -37,16 +31,10 @@ public:
 protected:
     void Form_Load() override;
     void keyPressEvent(QKeyEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-    void moveEvent(QMoveEvent* e) override;
 
 private:
     void cmdOK_Click();
     void cmdSysInfo_Click();
-
-    // The window cannot be moved: it keeps the place where it was shown.
-    std::optional<QPoint> place_;
-    std::optional<QPoint> refused_;
 };
 
 }  // namespace tiko
