@@ -5,7 +5,7 @@
 #include <QStyle>
 
 #include "aboutsysinfo.h"
-#include "placekeeper.h"
+#include "fixedplace.h"
 
 namespace tiko {
 
@@ -13,8 +13,8 @@ frmAbout2::frmAbout2(Program& program) : Form(program, QStringLiteral("frmAbout2
     setBorder(Border::FixedDialog);
     setShowInTaskbar(false);
     setCenterOnScreen(true);
-    keepPlace(this);
     setClientSizeTwips(7395, 3465);
+    new FixedPlace(this);
     setBackColor(this, activeTitleBarColor());
 
     picIcon = add<QLabel>(QStringLiteral("picIcon"), nullptr, 240, 240, 540, 540);

@@ -1,7 +1,7 @@
 #include "frmtray.h"
 
 #include "modul_lnk.h"
-#include "placekeeper.h"
+#include "fixedplace.h"
 
 namespace tiko {
 
@@ -10,7 +10,7 @@ frmTray::frmTray(Program& program) : Form(program, QStringLiteral("frmTray")) {
     setBorder(Border::Sizable);
     setShowInTaskbar(false);
     setCenterOnScreen(true);
-    keepPlace(this);
+    new FixedPlace(this);
     setClientSizeTwips(6105, 4620);
 
     Frame1 = add<QGroupBox>(QStringLiteral("Frame1"), nullptr, 240, 2760, 2775, 1455);

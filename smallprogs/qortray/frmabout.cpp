@@ -4,7 +4,7 @@
 
 #include "aboutsysinfo.h"
 #include "mainwin/site.h"
-#include "placekeeper.h"
+#include "fixedplace.h"
 #include "qortraywin.h"
 
 namespace tiko {
@@ -29,7 +29,7 @@ frmAbout::frmAbout(Program& program) : Form(program, QStringLiteral("frmAbout"))
     setBorder(Border::FixedDialog);
     setShowInTaskbar(false);
     setCenterOnScreen(true);
-    keepPlace(this);
+    new FixedPlace(this);
     setClientSizeTwips(5730, 3750);
     setAutoFillBackground(true);
     setBackColor(this, kBack);

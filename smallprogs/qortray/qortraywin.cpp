@@ -8,6 +8,7 @@
 #include "mainwin/site.h"
 #include "modul_lnk.h"
 #include "notifyicon.h"
+#include "osversion.h"
 #include "qorladetr.h"
 #include "sessionwatch.h"
 
@@ -26,16 +27,9 @@ QString homeWithoutSlash() {
     return home;
 }
 
-// The version of the original platform the window asks for; Linux names
-// none, so every check takes its "other system" path.
-struct WindowsVersion {
-    int platformId = 0;  // 2: the NT family
-    int major = 0;
-    int minor = 0;
-};
-WindowsVersion windowsVersion() { return {}; }
-
-bool isNt5(const WindowsVersion& v) { return v.platformId == 2 && v.major == 5 && (v.minor == 0 || v.minor == 1); }
+bool isNt5(const OsVersionInfo& v) {
+    return v.platform == OsVersionInfo::kWindowsNT && v.major == 5 && (v.minor == 0 || v.minor == 1);
+}
 
 }  // namespace
 
@@ -160,6 +154,10 @@ QAction* Qortraywin::separator(const char* name) {
     return a;
 }
 
+OsVersionInfo Qortraywin::windowsVersion() {
+    return program().services().get<OsVersion>().read().value_or(OsVersionInfo{});
+}
+
 void Qortraywin::startAndStay(const QString& file) { program().start(file); }
 
 void Qortraywin::startAndEnd(const QString& file) {
@@ -259,9 +257,9 @@ QString Qortraywin::VersionName() {
         {5, 0, "Windows 2000"}, {5, 1, "Windows XP"}, {6, 0, "Windows Vista"}, {6, 1, "Windows 7"},
         {6, 2, "Windows 8"},    {6, 3, "Windows 8.1"}, {10, 0, "Windows 10"},
     };
-    const WindowsVersion v = windowsVersion();
+    const OsVersionInfo v = windowsVersion();
     if (isNt5(v)) mnauslog->setVisible(true);
-    if (v.platformId == 2)
+    if (v.platform == OsVersionInfo::kWindowsNT)
         for (const Name& n : names)
             if (n.major == v.major && n.minor == v.minor)
                 return QStringLiteral("Aktuelles Betriebssystem: ") + QString::fromLatin1(n.name);

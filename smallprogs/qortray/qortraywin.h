@@ -9,6 +9,7 @@
 
 #include "controls.h"
 #include "form.h"
+#include "osversion.h"
 
 namespace tiko {
 
@@ -83,6 +84,7 @@ private:
     void startAndEnd(const QString& file);
     void Command1_Click();
     void removeIcon();
+    OsVersionInfo windowsVersion();
 
     bool iconAdded_ = false;
 };

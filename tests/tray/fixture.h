@@ -6,6 +6,7 @@
 
 #include "mediacontrol.h"
 #include "notifyicon.h"
+#include "osversion.h"
 #include "qortraywin.h"
 #include "sessionwatch.h"
 #include "shelllink.h"
@@ -21,6 +22,7 @@ struct TrayRig {
         t->services().set<NotifyIcon>(icon);
         t->services().set<SessionWatch>(session);
         t->services().set<MediaControl>(media);
+        t->services().set<OsVersion>(os);
         ShellLinkFolders f;
         f.home = userPath;
         f.applications = userPath + QStringLiteral("/applications");
@@ -52,6 +54,7 @@ struct TrayRig {
     std::shared_ptr<FakeNotifyIcon> icon = std::make_shared<FakeNotifyIcon>();
     std::shared_ptr<FakeSessionWatch> session = std::make_shared<FakeSessionWatch>();
     std::shared_ptr<FakeMediaControl> media = std::make_shared<FakeMediaControl>();
+    std::shared_ptr<FakeOsVersion> os = std::make_shared<FakeOsVersion>();
 };
 
 }  // namespace tiko::test

@@ -277,6 +277,12 @@ TEST(TrayClose, Command1AndTheUncalledQuorlinStartEndTheProgram) {
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->VersionName(), QStringLiteral("Unbekanntes Betriebssystem"));
         EXPECT_TRUE(w->mnauslog->isVisible());
+        rig.os->info.platform = OsVersionInfo::kWindowsNT;
+        rig.os->info.major = 5;
+        rig.os->info.minor = 1;
+        EXPECT_EQ(w->VersionName(), QStringLiteral("Aktuelles Betriebssystem: Windows XP"));
+        EXPECT_TRUE(w->mnauslog->isVisible());
+        EXPECT_TRUE(rig.t.launcher->starts.isEmpty());
     }
 }
 
