@@ -31,13 +31,7 @@ frmTray::frmTray(Program& program) : Form(program, QStringLiteral("frmTray")) {
 
 void frmTray::Form_Load() {
     hide();
-    QString folder;
-    if (Option1[0]->isChecked())
-        folder = DesktopFolder;
-    else if (Option1[1]->isChecked())
-        folder = StartupFolder;
-    else
-        folder = QuickLaunchFolder;
+    const QString folder = FolderFromOptions(Option1[0]->isChecked(), Option1[1]->isChecked());
 
     const QString target = program().programFolder() + QStringLiteral("\\qordesk.scf");
     if (CreateShellShortcut(program(), folder, target, QStringLiteral("qordesk"), -1))

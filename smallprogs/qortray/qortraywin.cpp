@@ -168,13 +168,7 @@ void Qortraywin::startAndEnd(const QString& file) {
 
 void Qortraywin::Form_Load() {
     hide();
-    QString folder;
-    if (Option1[0]->isChecked())
-        folder = DesktopFolder;
-    else if (Option1[1]->isChecked())
-        folder = StartupFolder;
-    else
-        folder = QuickLaunchFolder;
+    const QString folder = FolderFromOptions(Option1[0]->isChecked(), Option1[1]->isChecked());
 
     if (isNt5(windowsVersion())) mnauslog->setVisible(true);
 
