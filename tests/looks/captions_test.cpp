@@ -36,7 +36,11 @@
 #include "mainwin/tools/win8help.h"
 #include "shortcutmgr/frmvknue.h"
 #include "smallprogs/abmelden/abmeldn.h"
+#include "smallprogs/qordesk/frmtray.h"
 #include "smallprogs/qormonoff/qorblankv.h"
+#include "smallprogs/qortray/frmabout.h"
+#include "smallprogs/qortray/qorladetr.h"
+#include "smallprogs/qortray/qortraywin.h"
 #include "taskplan/frmtasks.h"
 #include "testprogram.h"
 #include "timer/form123.h"
@@ -79,6 +83,10 @@ std::vector<WindowRow> allWindows() {
         {"abmelden.exe", "Abmelden", design<abmeldn>},
         {"qormonoff.exe", "qorblankvista", design<qorblankv>},
         {"qordrawer.exe", "qordrawer", design<actions::qordrawer>},
+        {"qortray.exe", "Qorlade", design<Qortraywin>},
+        {"qortray.exe", "Qorlade", design<qorladetr>},
+        {"qortray.exe", "Qorlade", design<frmAbout>},
+        {"qordesk.exe", "qordesk", design<frmTray>},
     };
     // Families built from one design: one row per build.
     for (const auto& b : adjustable::builds())
