@@ -27,7 +27,7 @@ QDateTime wholeSeconds(QDateTime t) {
     return t;
 }
 
-enum class Part { Ok, Missing, NotNumber, Overflow };
+enum class Part { Ok, Missing, NotNumber, Negative, Overflow };
 
 Part partOf(const QStringList& parts, int i, qint64& value) {
     value = 0;
@@ -36,9 +36,14 @@ Part partOf(const QStringList& parts, int i, qint64& value) {
     if (!digits.match(parts[i]).hasMatch()) return Part::NotNumber;
     const auto n = wholeNumber(parts[i]);
     if (!n) return Part::Overflow;
+    // A negative part would put the target in the past: the action at the
+    // first tick.
+    if (*n < 0) return Part::Negative;
     value = *n;
     return Part::Ok;
 }
+
+const QString kNegative = QStringLiteral("Bitte geben Sie Stunden, Minuten und Sekunden nur als Zahlen ab 0 an !");
 
 QStringList twoDigitItems(int from, int to) {
     QStringList items;
@@ -321,26 +326,32 @@ void AdjustableCountdown::Form_Load() {
 void AdjustableCountdown::startFromLoad() {
     const QStringList parts = Text1->text().split(u':');
     qint64 v[3];
+    bool negative = false;
     for (int i = 0; i < 3; ++i) {
         const Part p = partOf(parts, i, v[i]);
         // Unreadable text starts nothing: counting it as zero would run the
         // action at the first tick.
         if (p == Part::NotNumber || p == Part::Overflow) return;
+        negative = negative || p == Part::Negative;
     }
+    if (negative) return refuseNegative();
     startWith(v[0], v[1], v[2]);
 }
 
 void AdjustableCountdown::StartCountdown() {
     const QStringList parts = Text1->text().split(u':');
     qint64 v[3];
+    bool negative = false;
     for (int i = 0; i < 3; ++i) {
         switch (partOf(parts, i, v[i])) {
             case Part::Ok: break;
             case Part::Missing: tiko::raise(9);
             case Part::NotNumber: tiko::raise(13);
             case Part::Overflow: tiko::raise(6);
+            case Part::Negative: negative = true; break;
         }
     }
+    if (negative) return refuseNegative();
     startWith(v[0], v[1], v[2]);
 }
 
@@ -359,6 +370,10 @@ void AdjustableCountdown::startWith(qint64 hours, qint64 minutes, qint64 seconds
                   .addSecs(seconds);
     tmrWait->setEnabled(true);
     setCaption(kCounting);
+}
+
+void AdjustableCountdown::refuseNegative() {
+    program().msgBox(kNegative, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Falsche Eingabe"), 1, this);
 }
 
 void AdjustableCountdown::tmrWait_Timer() {
