@@ -5,9 +5,11 @@
 #include "mainwin/site.h"
 #include "mainwin/tools/autologinpanel.h"
 #include "mainwin/tools/cddoor.h"
+#include "mainwin/tools/formbetriebs.h"
 #include "mainwin/tools/frmabout2.h"
 #include "mainwin/tools/maintenance.h"
 #include "mainwin/tools/modregistry.h"
+#include "shortcutmgr/frmvknue.h"
 #include "timer/form123.h"
 
 namespace tiko {
@@ -499,18 +501,13 @@ void quorvex::showUsbRemovalWindow() {
     // The USB removal window frmMain1 is not part of the program yet.
 }
 
-void quorvex::showShortcutManagerWindow() {
-    // The shortcut manager window is not part of the program yet; until it
-    // is, the main window stays instead of handing the program over.
-}
+void quorvex::showShortcutManagerWindow() { program().showInstead<frmvknüe>(*this); }
 
 void quorvex::showUpdateWindow() {
     // The update window updater8 is not part of the program yet.
 }
 
-void quorvex::loadQuickLaunchCheckWindow() {
-    // The version check window Formbetriebs is not part of the program yet.
-}
+void quorvex::loadQuickLaunchCheckWindow() { program().form<Formbetriebs>(); }
 
 void quorvex::showTimerWindow() { program().form<Form123>().show(); }
 

@@ -109,12 +109,20 @@ public:
     // end in between, even when that window was its only one.
     template <class F>
     F& reload(F& window) {
+        return showInstead<F>(window);
+    }
+
+    // Unloads `leaving` (its unload events run), then shows window F, loading
+    // it when none is loaded. The program does not end in between, even when
+    // `leaving` was its only window.
+    template <class F, class W>
+    F& showInstead(W& leaving) {
         struct Hold {
             bool& flag;
             ~Hold() { flag = false; }
         } hold{reloading_};
         reloading_ = true;
-        window.unload();
+        leaving.unload();
         reloading_ = false;
         if (ended_) throw EndRequest{};
         F& fresh = form<F>();

@@ -6,9 +6,8 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev
-  libx11-dev libxext-dev libxtst-dev
-  xvfb xauth xdotool x11-utils fonts-liberation2
-  openbox wmctrl
+  libx11-dev libxext-dev libxtst-dev libxss-dev libcanberra-dev
+  xvfb xauth xdotool x11-utils fonts-liberation2 openbox wmctrl
   dbus dbus-daemon python3-dbusmock
   systemd libsecret-tools
 )

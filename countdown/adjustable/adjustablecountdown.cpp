@@ -2,13 +2,8 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QRegularExpression>
 
 #include "module1.h"
-
-#if defined(TIKO_HAVE_SHORTCUTS)
-#include "shortcuts/confirmwindows.h"
-#endif
 
 namespace tiko::adjustable {
 
@@ -22,34 +17,10 @@ const Build& buildOf(const Program& program) {
     throw std::invalid_argument("no adjustable countdown build for this program file");
 }
 
-QDateTime wholeSeconds(QDateTime t) {
-    t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
-    return t;
-}
-
-enum class Part { Ok, Missing, NotNumber, Negative, Overflow };
-
-Part partOf(const QStringList& parts, int i, qint64& value) {
-    value = 0;
-    if (i >= parts.size()) return Part::Missing;
-    static const QRegularExpression digits(QStringLiteral("^[ \\t]*[+-]?[0-9]+[ \\t]*$"));
-    if (!digits.match(parts[i]).hasMatch()) return Part::NotNumber;
-    const auto n = wholeNumber(parts[i]);
-    if (!n) return Part::Overflow;
-    // A negative part would put the target in the past: the action at the
-    // first tick.
-    if (*n < 0) return Part::Negative;
-    value = *n;
-    return Part::Ok;
-}
-
-const QString kNegative = QStringLiteral("Bitte geben Sie Stunden, Minuten und Sekunden nur als Zahlen ab 0 an !");
-
-QStringList twoDigitItems(int from, int to) {
-    QStringList items;
-    for (int i = from; i <= to; ++i) items << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
-    return items;
-}
+using countdown::durationPart;
+using countdown::Part;
+using countdown::twoDigitItems;
+using countdown::wholeSeconds;
 
 void plainLook(QWidget* w) {
     w->setFont(QApplication::font());
@@ -57,26 +28,6 @@ void plainLook(QWidget* w) {
 }
 
 }  // namespace
-
-QString remainingText(qint64 seconds) {
-    const qint64 hours = seconds / 3600;
-    const qint64 minutes = seconds / 60 - hours * 60;
-    const qint64 secs = seconds % 60;
-    return QStringLiteral("%1:%2:%3")
-        .arg(hours)
-        .arg(minutes, 2, 10, QLatin1Char('0'))
-        .arg(secs, 2, 10, QLatin1Char('0'));
-}
-
-Form& loadShortcutConfirmation(Program& program, const QString& windowName) {
-#if defined(TIKO_HAVE_SHORTCUTS)
-    return shortcuts::loadConfirmWindow(program, windowName);
-#else
-    (void)program;
-    (void)windowName;
-    tiko::raise(429);
-#endif
-}
 
 AdjustableCountdown::AdjustableCountdown(Program& program) : AdjustableCountdown(program, buildOf(program)) {}
 
@@ -326,33 +277,27 @@ void AdjustableCountdown::Form_Load() {
 void AdjustableCountdown::startFromLoad() {
     const QStringList parts = Text1->text().split(u':');
     qint64 v[3];
-    bool negative = false;
     for (int i = 0; i < 3; ++i) {
-        const Part p = partOf(parts, i, v[i]);
+        const Part p = durationPart(parts, i, v[i]);
         // Unreadable text starts nothing: counting it as zero would run the
         // action at the first tick.
         if (p == Part::NotNumber || p == Part::Overflow) return;
-        negative = negative || p == Part::Negative;
     }
-    if (negative) return refuseNegative();
+    if (v[0] < 0 || v[1] < 0 || v[2] < 0) return refuseNegative();
     startWith(v[0], v[1], v[2]);
 }
 
 void AdjustableCountdown::StartCountdown() {
-    const QStringList parts = Text1->text().split(u':');
-    qint64 v[3];
-    bool negative = false;
-    for (int i = 0; i < 3; ++i) {
-        switch (partOf(parts, i, v[i])) {
-            case Part::Ok: break;
-            case Part::Missing: tiko::raise(9);
-            case Part::NotNumber: tiko::raise(13);
-            case Part::Overflow: tiko::raise(6);
-            case Part::Negative: negative = true; break;
-        }
-    }
-    if (negative) return refuseNegative();
+    const auto v = countdown::durationOf(Text1->text());
+    if (v[0] < 0 || v[1] < 0 || v[2] < 0) return refuseNegative();
     startWith(v[0], v[1], v[2]);
+}
+
+void AdjustableCountdown::refuseNegative() {
+    // A negative part would put the target in the past: the action would run
+    // at the first tick.
+    program().msgBox(QStringLiteral("Bitte geben Sie Stunden, Minuten und Sekunden nur als Zahlen ab 0 an !"),
+                     MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Falsche Eingabe"), 1, this);
 }
 
 void AdjustableCountdown::startWith(qint64 hours, qint64 minutes, qint64 seconds) {
@@ -364,16 +309,9 @@ void AdjustableCountdown::startWith(qint64 hours, qint64 minutes, qint64 seconds
                          MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Fehlende Eingabe"), 1, this);
         return;
     }
-    target_ = wholeSeconds(program().clock().now())
-                  .addSecs(hours * 3600)
-                  .addSecs(minutes * 60)
-                  .addSecs(seconds);
+    target_ = countdown::targetAfter(program().clock().now(), {hours, minutes, seconds});
     tmrWait->setEnabled(true);
     setCaption(kCounting);
-}
-
-void AdjustableCountdown::refuseNegative() {
-    program().msgBox(kNegative, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Falsche Eingabe"), 1, this);
 }
 
 void AdjustableCountdown::tmrWait_Timer() {

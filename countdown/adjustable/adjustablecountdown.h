@@ -107,10 +107,7 @@ private:
     QDateTime target_;
 };
 
-// Loads a confirmation window hidden; its load writes the shortcut.
-Form& loadShortcutConfirmation(Program& program, const QString& windowName);
-
-// "h:mm:ss" with as many hour digits as needed.
-QString remainingText(qint64 seconds);
+using countdown::loadShortcutConfirmation;
+using countdown::remainingText;
 
 }  // namespace tiko::adjustable

@@ -15,26 +15,14 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-[[noreturn]] void raiseFor(QFileDevice::FileError error) {
-    raise(error == QFileDevice::PermissionsError ? 70 : 75);
-}
-
-// The whole file as 8-bit text, if it is smaller than the format allows;
-// nullopt when it does not exist. Anything but a regular file (a device, a
-// pipe, a link to one) is refused: it may never end.
-std::optional<QString> readText(const QString& path) {
-    QFileInfo fi(path);
-    if (!fi.exists()) return std::nullopt;
-    if (!fi.isFile()) raise(75);
-    QByteArray bytes;
-    if (!readRegularFile(path, bytes, kMaxTextFileSize - 1)) raise(fi.isReadable() ? 57 : 70);
-    return fromCp1252(bytes);
-}
+using countdown::readTextFile;
+using countdown::writeTextFile;
 
 // The first `count` lines of a file as 8-bit text, split as textLines()
 // splits; nullopt when the file does not exist. Only the file's first
 // kMaxTextFileSize bytes are read, whatever its size; a line that does not
-// end within them is kept as nullopt.
+// end within them is kept as nullopt. Anything but a regular file (a device,
+// a pipe, a link to one) is refused: it may never end.
 std::optional<QList<std::optional<QString>>> readLeadingLines(const QString& path, int count) {
     QFileInfo fi(path);
     if (!fi.exists()) return std::nullopt;
@@ -58,11 +46,6 @@ std::optional<QList<std::optional<QString>>> readLeadingLines(const QString& pat
     return lines;
 }
 
-void writeText(const QString& path, const QString& text) {
-    QFileDevice::FileError error = QFileDevice::NoError;
-    if (!replaceFile(path, toCp1252(text), &error)) raiseFor(error);
-}
-
 // The shared file's parts: the duration lines and the flag line.
 struct SharedParts {
     QStringList duration;
@@ -84,24 +67,6 @@ QString joinLines(const QStringList& lines) {
 
 }  // namespace
 
-std::optional<int> wholeNumber(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^[ \\t]*([+-]?[0-9]+)[ \\t]*$"));
-    const auto m = re.match(text);
-    if (!m.hasMatch()) return std::nullopt;
-    bool ok = false;
-    const int v = m.captured(1).toInt(&ok);
-    if (!ok) return std::nullopt;
-    return v;
-}
-
-QStringList textLines(const QString& text) {
-    if (text.isEmpty()) return {};
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(breaks);
-    if (lines.last().isEmpty()) lines.removeLast();
-    return lines;
-}
-
 CountdownFiles::CountdownFiles(QString durationPath, QString flagPath)
     : durationPath_(std::move(durationPath)), flagPath_(std::move(flagPath)) {}
 
@@ -120,19 +85,10 @@ bool CountdownFiles::shared() const {
 }
 
 CountdownFiles::Duration CountdownFiles::readDuration() const {
-    Duration d;
-    const QFileInfo fi(durationPath_);
-    if (!fi.exists()) return d;
-    if (fi.size() >= kMaxTextFileSize) {
-        d.status = Status::TooLarge;
-        return d;
-    }
-    QStringList lines = textLines(readText(durationPath_).value_or(QString()));
-    if (shared()) {
-        lines = splitShared(lines).duration;
-        if (lines.isEmpty()) return d;  // only a flag so far: no duration saved
-    }
-    d.status = Status::Ok;
+    Duration d = countdown::readDurationFile(durationPath_);
+    if (d.status != Status::Ok || !shared()) return d;
+    const QStringList lines = splitShared(textLines(d.text)).duration;
+    if (lines.isEmpty()) return {};  // only a flag so far: no duration saved
     d.text = lines.join(kCrLf);
     return d;
 }
@@ -143,14 +99,14 @@ void CountdownFiles::writeDuration(const QString& text) const {
         // Keep the flag's line; a file too large to be ours is replaced whole.
         if (QFileInfo(durationPath_).size() < kMaxTextFileSize) {
             std::optional<QString> old;
-            ignoringErrors([&] { old = readText(durationPath_); });
+            ignoringErrors([&] { old = readTextFile(durationPath_); });
             if (old) {
                 const SharedParts p = splitShared(textLines(*old));
                 if (p.flag) content += p.flag->trimmed() + kCrLf;
             }
         }
     }
-    writeText(durationPath_, content);
+    writeTextFile(durationPath_, content);
 }
 
 QList<std::optional<int>> CountdownFiles::readFlagLines() const {
@@ -167,10 +123,10 @@ void CountdownFiles::writeFlag(int state) const {
     QString content = QString::number(state) + kCrLf;
     if (shared() && QFileInfo(flagPath_).size() < kMaxTextFileSize) {
         std::optional<QString> old;
-        ignoringErrors([&] { old = readText(flagPath_); });
+        ignoringErrors([&] { old = readTextFile(flagPath_); });
         if (old) content = joinLines(splitShared(textLines(*old)).duration) + content;
     }
-    writeText(flagPath_, content);
+    writeTextFile(flagPath_, content);
 }
 
 }  // namespace tiko::adjustable

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "countdowntext.h"
+
 namespace tiko {
 class Program;
 }
@@ -11,15 +13,9 @@ namespace tiko::adjustable {
 
 // Duration files of 32768 bytes or more are refused. The flag reader reads
 // no more than this of its file, whatever its size.
-constexpr qint64 kMaxTextFileSize = 32768;
-
-// A whole number with optional blanks around it ("1", " 0 ", "-3"); nothing
-// else converts.
-std::optional<int> wholeNumber(const QString& text);
-
-// The lines of an 8-bit text: split at CR LF, CR or LF; a final line end adds
-// no empty line.
-QStringList textLines(const QString& text);
+using countdown::kMaxTextFileSize;
+using countdown::textLines;
+using countdown::wholeNumber;
 
 // The saved duration (a CountdownTextFile in the current directory) and the
 // transparency flag file (same name, program folder) of one build.
@@ -41,11 +37,8 @@ public:
     const QString& flagPath() const { return flagPath_; }
     bool shared() const;
 
-    enum class Status { Ok, Missing, TooLarge };
-    struct Duration {
-        Status status = Status::Missing;
-        QString text;  // the lines joined by CR LF
-    };
+    using Duration = countdown::DurationFile;
+    using Status = Duration::Status;
     // Raises a run-time error when an existing file cannot be read.
     Duration readDuration() const;
     // Writes `text` as one line ended by CR LF; raises on failure.

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QStyle>
 
+#include "fixedplace.h"
 #include "platform/registry.h"
 
 namespace tiko {
@@ -14,6 +15,7 @@ frmAbout2::frmAbout2(Program& program) : Form(program, QStringLiteral("frmAbout2
     setShowInTaskbar(false);
     setCenterOnScreen(true);
     setClientSizeTwips(7395, 3465);
+    new FixedPlace(this);
     setBackColor(this, activeTitleBarColor());
 
     picIcon = add<QLabel>(QStringLiteral("picIcon"), nullptr, 240, 240, 540, 540);
@@ -61,28 +63,6 @@ void frmAbout2::keyPressEvent(QKeyEvent* e) {
         return;
     }
     Form::keyPressEvent(e);
-}
-
-void frmAbout2::showEvent(QShowEvent* e) {
-    Form::showEvent(e);
-    if (!place_) place_ = pos();
-}
-
-void frmAbout2::moveEvent(QMoveEvent* e) {
-    Form::moveEvent(e);
-    if (!place_ || !isVisible() || pos() == *place_) {
-        refused_.reset();
-        return;
-    }
-    // A window manager that puts the window back at the same other place
-    // twice has the last word, so that the two never fight.
-    if (refused_ == pos()) {
-        place_ = pos();
-        refused_.reset();
-        return;
-    }
-    refused_ = pos();
-    move(*place_);
 }
 
 void frmAbout2::cmdOK_Click() { unload(); }

@@ -1,8 +1,6 @@
 #pragma once
 #include <QLabel>
-#include <QPoint>
 #include <QPushButton>
-#include <optional>
 
 #include "controls.h"
 #include "form.h"
@@ -37,16 +35,10 @@ public:
 protected:
     void Form_Load() override;
     void keyPressEvent(QKeyEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-    void moveEvent(QMoveEvent* e) override;
 
 private:
     void cmdOK_Click();
     void cmdSysInfo_Click();
-
-    // The window cannot be moved: it keeps the place where it was shown.
-    std::optional<QPoint> place_;
-    std::optional<QPoint> refused_;
 };
 
 }  // namespace tiko

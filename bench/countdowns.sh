@@ -1,0 +1,126 @@
+#!/bin/bash
+# Countdown benchmark: time from exec to the first visible window for an
+# adjustable countdown and the six always-on-top countdowns, each counting a
+# saved duration from a program folder of its own, under a private Xvfb; then
+# the processor time one always-on-top countdown uses while it counts for
+# 30 seconds (its timers only; near zero is right).
+#
+#   bench/countdowns.sh [build/bin] [runs] [idle seconds]
+#
+# Needs Xvfb and xdotool. Not part of the test run.
+set -u
+
+here=$(cd "$(dirname "$0")" && pwd)
+bin=${1:-$here/../build/bin}
+runs=${2:-5}
+idle=${3:-30}
+programs=(tikosperren1 pinnatikruhezustand pinnatiksperren pinnatikneustarten pinnatikherunterfahren
+          pinnatikstandby pinnatikabmelden)
+
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "countdowns.sh: $tool fehlt" >&2; exit 2; }
+done
+for p in "${programs[@]}"; do
+    [ -x "$bin/$p" ] || { echo "countdowns.sh: $bin/$p nicht gefunden (erst bauen)" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+display=
+for n in $(seq 260 360); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+        [ -S "/tmp/.X11-unix/X$n" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -S "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+        display=":$n"
+        break
+    fi
+    xvfb_pid=
+done
+[ -n "$display" ] || { echo "countdowns.sh: kein freies Xvfb-Display" >&2; exit 2; }
+
+# A home of our own; no session bus, so nothing of the user's is touched.
+mkdir -p "$work/home" "$work/runtime" "$work/folder"
+chmod 700 "$work/runtime"
+export DISPLAY=$display QT_QPA_PLATFORM=xcb HOME=$work/home XDG_RUNTIME_DIR=$work/runtime \
+    XDG_CONFIG_HOME=$work/home/.config DBUS_SESSION_BUS_ADDRESS=unix:path=$work/nobus
+
+# One program folder: the programs, their durations (an hour, so nothing
+# fires) and stubs in place of the actions.
+for p in "${programs[@]}"; do cp "$bin/$p" "$work/folder/"; done
+printf '01:00:00\r\n' > "$work/folder/TextBox15.txt"
+for a in ruhezustand sperren neustarten herunterfahren standby abmelden; do
+    printf '01:00:00\r\n' > "$work/folder/TextBox$a.txt"
+    printf '#!/bin/sh\nexit 0\n' > "$work/folder/$a"
+    chmod +x "$work/folder/$a"
+done
+cd "$work/folder" || exit 2
+
+now_us() { echo $(( $(date +%s%N) / 1000 )); }
+
+# One run: prints the microseconds to the visible window, or nothing.
+measure() {
+    local t0 pid
+    t0=$(now_us)
+    "./$1" >/dev/null 2>&1 &
+    pid=$!
+    local deadline=$((t0 + 30000000))
+    until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do
+        if [ "$(now_us)" -gt "$deadline" ] || ! kill -0 "$pid" 2>/dev/null; then
+            kill "$pid" 2>/dev/null
+            wait "$pid" 2>/dev/null
+            return
+        fi
+        sleep 0.005
+    done
+    echo $(( $(now_us) - t0 ))
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
+
+printf '%-24s %12s\n' "Programm" "Start (ms)"
+for p in "${programs[@]}"; do
+    times=()
+    for _ in $(seq "$runs"); do
+        t=$(measure "$p")
+        [ -n "$t" ] && times+=("$t")
+    done
+    if [ ${#times[@]} -eq 0 ]; then
+        printf '%-24s %12s\n' "$p" "kein Fenster"
+        continue
+    fi
+    printf '%-24s %12s\n' "$p" "$(printf '%s\n' "${times[@]}" | median | awk '{ printf "%.1f", $1 / 1000 }')"
+done
+
+# Processor time while counting: user + system ticks of the process over the
+# idle period, as a share of one processor.
+./pinnatiksperren >/dev/null 2>&1 &
+pid=$!
+until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do
+    kill -0 "$pid" 2>/dev/null || { echo "countdowns.sh: pinnatiksperren zeigte kein Fenster" >&2; exit 1; }
+    sleep 0.05
+done
+sleep 2
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+before=$(ticks "$pid")
+sleep "$idle"
+after=$(ticks "$pid")
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+hz=$(getconf CLK_TCK)
+awk -v d=$((after - before)) -v hz="$hz" -v s="$idle" 'BEGIN {
+    printf "pinnatiksperren zählt %d s: %.2f s Prozessorzeit (%.2f %% eines Prozessors)\n", s, d / hz, 100 * d / hz / s
+}'

@@ -1,0 +1,15 @@
+#pragma once
+
+class QWidget;
+
+namespace tiko {
+class Program;
+}
+
+namespace tiko::ontop {
+
+// Places the window into the band above all other windows, position and
+// size unchanged; reports nothing. Through the program's window placement.
+void SetTopmost(Program& program, QWidget* hwnd);
+
+}  // namespace tiko::ontop

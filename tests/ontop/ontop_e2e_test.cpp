@@ -1,0 +1,166 @@
+// The real always-on-top countdown under Xvfb: on top under a real window
+// manager, its action started at zero, and a running screen saver broken by
+// Escape keystrokes that an X client of the test receives.
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include "e2e.h"
+
+// Last: Xlib's macros clash with Qt's names.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+using namespace tiko::test;
+
+namespace {
+
+// Runs an X client tool (xprop, ...) on a display; its standard output.
+QString runOn(const Xvfb& x, const QString& program, const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), x.display());
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A window manager of its own on the display, with a home of its own.
+struct WindowManager {
+    WindowManager(const Xvfb& x, const PrivateHome& home) {
+        QProcessEnvironment env = home.environment();
+        x.apply(env);
+        wm.setProcessEnvironment(env);
+        wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        ok = wm.waitForStarted(5000) &&
+             waitFor([&] { return runOn(x, QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                                      .contains(QStringLiteral("window id")); },
+                     15000);
+    }
+    ~WindowManager() {
+        wm.terminate();
+        if (!wm.waitForFinished(3000)) wm.kill();
+    }
+    QProcess wm;
+    bool ok = false;
+};
+
+}  // namespace
+
+TEST(OnTopEndToEnd, TheLockCountdownStaysOnTopAndLocksAfterThreeSeconds) {
+    for (const char* tool : {"openbox", "wmctrl", "xprop"})
+        if (QStandardPaths::findExecutable(QString::fromUtf8(tool)).isEmpty()) GTEST_SKIP() << tool << " is missing";
+    Xvfb x;
+    ASSERT_TRUE(x.ok());
+    PrivateHome home;
+    WindowManager wm(x, home);
+    ASSERT_TRUE(wm.ok) << "openbox did not come up";
+
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.copyProgram(QStringLiteral("pinnatiksperren")));
+    folder.addStub(QStringLiteral("sperren"));
+    ASSERT_TRUE(writeFile(folder.file(QStringLiteral("TextBoxsperren.txt")), "00:00:03\r\n"));
+
+    QProcessEnvironment env = home.environment();
+    x.apply(env);
+    ProgramRun program(env, QProcess::ForwardedChannels);
+    ASSERT_TRUE(program.start(folder.file(QStringLiteral("pinnatiksperren")), {}, folder.path()))
+        << program.error().toStdString();
+
+    const QString window = x.findWindow(QStringLiteral("^Countdown läuft\\.\\.\\.$"), 10000);
+    ASSERT_FALSE(window.isEmpty()) << "no window titled \"Countdown läuft...\"";
+    EXPECT_EQ(x.xdotool({QStringLiteral("getwindowname"), window}), QStringLiteral("Countdown läuft..."));
+    const QString state = runOn(x, QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")});
+    EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << state.toStdString();
+    // The window has no close button: the window manager's close is refused.
+    runOn(x, QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), window});
+    QThread::msleep(300);
+    EXPECT_EQ(program.process().state(), QProcess::Running);
+    EXPECT_EQ(x.xdotool({QStringLiteral("getwindowname"), window}), QStringLiteral("Countdown läuft..."));
+
+    ASSERT_TRUE(waitFor([&] { return !folder.started().isEmpty(); }, 15000)) << "the lock program never started";
+    const qint64 after = program.elapsed();
+    EXPECT_GE(after, 1500) << "started too early";
+    EXPECT_LE(after, 9000) << "started too late";
+    const Outcome end = program.wait(10000);
+    EXPECT_TRUE(end.finished) << "the countdown program did not end";
+    EXPECT_EQ(end.status, QProcess::NormalExit);
+    EXPECT_EQ(end.exitCode, 0);
+    EXPECT_EQ(folder.started(), QStringList{QStringLiteral("sperren")});
+    // The closing saved the options of this build for the user.
+    const QByteArray settings = readFile(home.configHome() + QStringLiteral("/tiko-velbrand/settings.ini"));
+    EXPECT_TRUE(settings.contains("[Optionensperren]")) << settings.toStdString();
+    EXPECT_TRUE(settings.contains("chkSound.Value=0")) << settings.toStdString();
+}
+
+TEST(OnTopEndToEnd, ARunningScreenSaverGetsEscapeKeystrokes) {
+    Xvfb x;
+    ASSERT_TRUE(x.ok());
+    MockBus bus(false);
+    ASSERT_TRUE(bus.ok());
+    const QString saver = QStringLiteral("org.freedesktop.ScreenSaver");
+    const QString path = QStringLiteral("/org/freedesktop/ScreenSaver");
+    ASSERT_TRUE(bus.startTemplate(QString(), {QStringLiteral("--session"), saver, path, saver}));
+    {
+        QDBusConnection c = QDBusConnection::connectToBus(bus.address(), QStringLiteral("tiko-ontop-e2e"));
+        QDBusMessage m = QDBusMessage::createMethodCall(saver, path, QStringLiteral("org.freedesktop.DBus.Mock"),
+                                                        QStringLiteral("AddMethod"));
+        m.setArguments({saver, QStringLiteral("GetActive"), QString(), QStringLiteral("b"), QStringLiteral("ret = True")});
+        ASSERT_EQ(c.call(m, QDBus::Block, 10000).type(), QDBusMessage::ReplyMessage);
+        QDBusConnection::disconnectFromBus(QStringLiteral("tiko-ontop-e2e"));
+    }
+
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.copyProgram(QStringLiteral("pinnatikstandby")));
+    folder.addStub(QStringLiteral("standby"));
+    ASSERT_TRUE(writeFile(folder.file(QStringLiteral("TextBoxstandby.txt")), "00:05:00\r\n"));
+
+    PrivateHome home;
+    QProcessEnvironment env = home.environment(bus);
+    x.apply(env);
+    ProgramRun program(env, QProcess::ForwardedChannels);
+    ASSERT_TRUE(program.start(folder.file(QStringLiteral("pinnatikstandby")), {}, folder.path()))
+        << program.error().toStdString();
+    ASSERT_FALSE(x.findWindow(QStringLiteral("^Countdown läuft"), 10000).isEmpty());
+
+    // An X client of the test takes the keyboard focus and counts Escapes.
+    Display* dpy = XOpenDisplay(x.display().toLocal8Bit().constData());
+    ASSERT_NE(dpy, nullptr);
+    struct Close {
+        Display* d;
+        ~Close() { XCloseDisplay(d); }
+    } close{dpy};
+    const Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 100, 100, 0, 0, 0);
+    XSelectInput(dpy, w, KeyPressMask | StructureNotifyMask);
+    XMapWindow(dpy, w);
+    for (XEvent e;;) {
+        XNextEvent(dpy, &e);
+        if (e.type == MapNotify) break;
+    }
+    XSetInputFocus(dpy, w, RevertToParent, CurrentTime);
+    XSync(dpy, False);
+
+    int escapes = 0;
+    const KeyCode escape = XKeysymToKeycode(dpy, XK_Escape);
+    // The screen-saver timer ticks every ten seconds.
+    waitFor(
+        [&] {
+            while (XPending(dpy)) {
+                XEvent e;
+                XNextEvent(dpy, &e);
+                if (e.type == KeyPress && e.xkey.keycode == escape) ++escapes;
+            }
+            return escapes >= 2;
+        },
+        25000);
+    EXPECT_GE(escapes, 2);
+    EXPECT_TRUE(bus.calls().contains(QStringLiteral("GetActive"))) << bus.calls().toStdString();
+    EXPECT_TRUE(folder.started().isEmpty());
+}
