@@ -82,8 +82,7 @@ void TextBox::setText(const QString& t) {
 frmTasks::frmTasks(Program& program) : Form(program, QStringLiteral("frmTasks")) {
     setCaption(QStringLiteral("Taskplaner Quorvel"));
     setBorder(Border::FixedDialog);
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
-    setWindowFlag(Qt::WindowSystemMenuHint, false);
+    setControlBox(false);
     setCenterOnScreen(true);
     setBackColor(client(), activeTitleBarColor());
 
