@@ -2,13 +2,77 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIconEngine>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QProxyStyle>
+#include <QStyleOption>
 #include <QTranslator>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
 
 namespace tiko {
 
 namespace {
+
+// A style's standard icon, made on first use. Widgets ask for standard icons
+// they seldom show (a menu bar its overflow button), and Qt reads each icon's
+// files through QImageReader, which loads every image-format plugin to ask
+// whether it reads PNG: tens of milliseconds at start-up for nothing shown.
+class LazyIconEngine : public QIconEngine {
+public:
+    explicit LazyIconEngine(std::function<QIcon()> make) : make_(std::move(make)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        // Qt hands the size in device pixels; the icon wants it in logical ones.
+        return icon().pixmap(size / scale, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return icon().availableSizes(mode, state);
+    }
+    void addPixmap(const QPixmap& pixmap, QIcon::Mode mode, QIcon::State state) override {
+        icon();
+        icon_.addPixmap(pixmap, mode, state);
+    }
+    void addFile(const QString& fileName, const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        icon();
+        icon_.addFile(fileName, size, mode, state);
+    }
+    QString iconName() override { return icon().name(); }
+    bool isNull() override { return icon().isNull(); }
+    QString key() const override { return QStringLiteral("tikoLazyIconEngine"); }
+    QIconEngine* clone() const override {
+        // Copies share the maker, so each makes the icon at most once itself.
+        auto* copy = new LazyIconEngine(make_);
+        copy->icon_ = icon_;
+        copy->made_ = made_;
+        return copy;
+    }
+
+private:
+    const QIcon& icon() {
+        if (!made_) {
+            icon_ = make_();
+            made_ = true;
+        }
+        return icon_;
+    }
+
+    std::function<QIcon()> make_;
+    QIcon icon_;
+    bool made_ = false;
+};
 
 // Wraps the caption of push buttons, check boxes and option buttons at word
 // boundaries when it is too long for one line, as the classic controls do.
@@ -32,6 +96,19 @@ public:
                       const QString& text, QPalette::ColorRole role) const override {
         if (wrapping_) flags |= Qt::TextWordWrap;
         QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
+    }
+
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
+        // The option may be gone by the time the icon is made; the base style
+        // reads only its layout direction, which the copy keeps.
+        std::optional<QStyleOption> kept;
+        if (option) kept = *option;
+        QPointer<const QWidget> guard(widget);
+        QPointer<const WrappingStyle> self(this);
+        return QIcon(new LazyIconEngine([self, icon, kept, guard]() {
+            if (!self) return QIcon();
+            return self->QProxyStyle::standardIcon(icon, kept ? &*kept : nullptr, guard.data());
+        }));
     }
 
 private:

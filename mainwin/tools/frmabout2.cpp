@@ -17,10 +17,10 @@ frmAbout2::frmAbout2(Program& program) : Form(program, QStringLiteral("frmAbout2
     new FixedPlace(this);
     setBackColor(this, activeTitleBarColor());
 
+    // The picture is drawn when the window is first shown: the main window
+    // loads this one hidden at start-up, and reading the icon's image files
+    // then would cost start-up time for nothing seen.
     picIcon = add<QLabel>(QStringLiteral("picIcon"), nullptr, 240, 240, 540, 540);
-    QIcon icon = QApplication::windowIcon();
-    if (icon.isNull()) icon = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
-    picIcon->setPixmap(icon.pixmap(picIcon->size()));
 
     lblTitle = add<QLabel>(QStringLiteral("lblTitle"), nullptr, 1050, 240, 1605, 480);
     lblTitle->setText(QStringLiteral("Name der Anwendung"));
@@ -54,6 +54,15 @@ void frmAbout2::Form_Load() {
     setCaption(QStringLiteral("Info zu ") + program().title());
     lblVersion->setText(QStringLiteral("Programm Versionsnummer ") + program().version().text());
     lblTitle->setText(program().title());
+}
+
+void frmAbout2::showEvent(QShowEvent* e) {
+    if (picIcon->pixmap().isNull()) {
+        QIcon icon = QApplication::windowIcon();
+        if (icon.isNull()) icon = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
+        picIcon->setPixmap(icon.pixmap(picIcon->size()));
+    }
+    Form::showEvent(e);
 }
 
 void frmAbout2::keyPressEvent(QKeyEvent* e) {

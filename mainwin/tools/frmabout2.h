@@ -31,6 +31,7 @@ public:
 protected:
     void Form_Load() override;
     void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void cmdOK_Click();
