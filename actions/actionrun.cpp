@@ -8,17 +8,35 @@
 
 namespace tiko::actions {
 
+namespace {
+
+QtMessageHandler g_qtHandler = nullptr;
+
+// Qt's own warnings (platforms tried, a missing runtime folder) tell the user
+// of a scheduled task nothing; what failed is said in one line of ours.
+void onlyQtErrors(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if ((type == QtCriticalMsg || type == QtFatalMsg) && g_qtHandler) g_qtHandler(type, context, text);
+}
+
+}  // namespace
+
 void allowRunningWithoutDisplay() {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
+    g_qtHandler = qInstallMessageHandler(onlyQtErrors);
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    qputenv("QT_QPA_PLATFORM", wayland ? "wayland;xcb;offscreen" : "xcb;offscreen");
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    if (!wayland && !x11)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    else
+        qputenv("QT_QPA_PLATFORM", wayland ? "wayland;xcb;offscreen" : "xcb;offscreen");
 }
 
 namespace {
 
+// One line on standard error, so a log of scheduled runs keeps one per failure.
 void printError(const Program& program, const QString& text) {
     QTextStream err(stderr);
-    err << program.title() << ": " << text << Qt::endl;
+    err << program.title() << ": " << text.split(u'\n', Qt::SkipEmptyParts).join(u' ') << Qt::endl;
 }
 
 }  // namespace

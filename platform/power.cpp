@@ -86,7 +86,6 @@ QString powerActionName(PowerAction action) {
     return {};
 }
 
-std::shared_ptr<Power> Power::createDefault() { return std::make_shared<LogindPower>(); }
 
 struct LogindPower::Reply {
     bool ok = false;
@@ -98,10 +97,11 @@ struct LogindPower::Reply {
     bool timedOut() const { return !ok && isTimeout(error); }
 };
 
-LogindPower::LogindPower(QDBusConnection bus, int timeoutMs) : bus_(std::move(bus)), timeoutMs_(timeoutMs) {}
+LogindPower::LogindPower(QDBusConnection bus, int timeoutMs, int interactiveTimeoutMs)
+    : bus_(std::move(bus)), timeoutMs_(timeoutMs), interactiveTimeoutMs_(interactiveTimeoutMs) {}
 
 LogindPower::Reply LogindPower::call(const QString& path, const QString& interface, const QString& method,
-                                     const QList<QVariant>& args) {
+                                     const QList<QVariant>& args, bool interactive) {
     Reply r;
     if (!bus_.isConnected()) {
         r.error = QStringLiteral("org.freedesktop.DBus.Error.Disconnected");
@@ -110,7 +110,8 @@ LogindPower::Reply LogindPower::call(const QString& path, const QString& interfa
     }
     QDBusMessage m = QDBusMessage::createMethodCall(kService, path, interface, method);
     m.setArguments(args);
-    r.message = bus_.call(m, QDBus::Block, timeoutMs_);
+    m.setInteractiveAuthorizationAllowed(interactive);
+    r.message = bus_.call(m, QDBus::Block, interactive ? interactiveTimeoutMs_ : timeoutMs_);
     r.ok = r.message.type() == QDBusMessage::ReplyMessage;
     if (!r.ok) {
         r.error = r.message.errorName();
@@ -128,13 +129,15 @@ PowerResult LogindPower::request(PowerAction action, bool force) {
     }
 }
 
-PowerResult LogindPower::sessionRequest(const QString& method) {
-    const PowerAction action = method == QLatin1String("Lock") ? PowerAction::Lock : PowerAction::LogOff;
-    auto fail = [&](const Reply& r) { return callFailure(action, r.error, r.text); };
+QString LogindPower::ownSession(PowerAction action, PowerResult* problem) {
+    auto fail = [&](const Reply& r) {
+        *problem = callFailure(action, r.error, r.text);
+        return QString();
+    };
 
-    // The caller's own session: the one this process runs in, else the one the
-    // environment names, else the user's graphical session (a program started
-    // by a user timer runs outside any session).
+    // The one this process runs in, else the one the environment names, else
+    // the user's graphical session (a program started by a user timer runs
+    // outside any session).
     QString session;
     Reply r = call(kManagerPath, kManager, QStringLiteral("GetSessionByPID"), {QVariant::fromValue(uint(getpid()))});
     if (r.ok) {
@@ -170,12 +173,27 @@ PowerResult LogindPower::sessionRequest(const QString& method) {
         }
     }
     if (session.isEmpty())
-        return failure(action, PowerResult::Refused,
-                       QStringLiteral("Die eigene Sitzung wurde bei der Sitzungsverwaltung nicht gefunden."));
+        *problem = failure(action, PowerResult::Refused,
+                           QStringLiteral("Die eigene Sitzung wurde bei der Sitzungsverwaltung nicht gefunden."));
+    return session;
+}
 
-    r = call(session, kSession, method, {});
-    if (!r.ok) return fail(r);
+PowerResult LogindPower::sessionRequest(const QString& method) {
+    const PowerAction action = method == QLatin1String("Lock") ? PowerAction::Lock : PowerAction::LogOff;
+    PowerResult failed;
+    const QString session = ownSession(action, &failed);
+    if (session.isEmpty()) return failed;
+    const Reply r = call(session, kSession, method, {});
+    if (!r.ok) return callFailure(action, r.error, r.text);
     return {};
+}
+
+bool LogindPower::sessionLocked() {
+    PowerResult failed;
+    const QString session = ownSession(PowerAction::Lock, &failed);
+    if (session.isEmpty()) return false;
+    const Reply r = call(session, kProperties, QStringLiteral("Get"), {kSession, QStringLiteral("LockedHint")});
+    return r.ok && r.message.arguments().value(0).value<QDBusVariant>().variant().toBool();
 }
 
 PowerResult LogindPower::managerRequest(PowerAction action, bool force) {
@@ -208,8 +226,10 @@ PowerResult LogindPower::managerRequest(PowerAction action, bool force) {
     }
 
     // The argument is logind's "interactive": only the forced request lets
-    // the system ask for the authorisation to override other holders.
-    const Reply r = call(kManagerPath, kManager, managerMethod(action), {QVariant(force)});
+    // the system ask for the authorisation to override other holders. logind
+    // answers such a call only once the password prompt is closed.
+    const Reply r =
+        call(kManagerPath, kManager, managerMethod(action), {QVariant(force)}, force);
     if (!r.ok) return fail(r);
     return {};
 }

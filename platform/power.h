@@ -31,20 +31,30 @@ public:
 
 // systemd-logind over the system bus. Only the bus the environment names is
 // used (DBUS_SYSTEM_BUS_ADDRESS, else the standard one); every call gives up
-// after timeoutMs.
+// after timeoutMs, except a forced request, which may make logind ask for a
+// password and so waits up to interactiveTimeoutMs for its answer.
 class LogindPower : public Power {
 public:
-    explicit LogindPower(QDBusConnection bus = QDBusConnection::systemBus(), int timeoutMs = 4000);
+    explicit LogindPower(QDBusConnection bus = QDBusConnection::systemBus(), int timeoutMs = 4000,
+                         int interactiveTimeoutMs = 5 * 60 * 1000);
     PowerResult request(PowerAction action, bool force) override;
+
+    // Whether logind marks the caller's session as locked (its LockedHint);
+    // false where that cannot be told.
+    bool sessionLocked();
 
 private:
     struct Reply;
-    Reply call(const QString& path, const QString& interface, const QString& method, const QList<QVariant>& args);
+    Reply call(const QString& path, const QString& interface, const QString& method, const QList<QVariant>& args,
+               bool interactive = false);
+    // The caller's session; empty with *problem set where none was found.
+    QString ownSession(PowerAction action, PowerResult* problem);
     PowerResult sessionRequest(const QString& method);
     PowerResult managerRequest(PowerAction action, bool force);
 
     QDBusConnection bus_;
     int timeoutMs_;
+    int interactiveTimeoutMs_;
 };
 
 // Records the requests; answers with `result`.

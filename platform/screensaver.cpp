@@ -3,12 +3,33 @@
 #include <QDBusMessage>
 #include <QProcess>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/scrnsaver.h>
+
 namespace tiko {
 
 std::shared_ptr<ScreenSaver> ScreenSaver::createDefault() { return std::make_shared<DesktopScreenSaver>(); }
 
-DesktopScreenSaver::DesktopScreenSaver(QDBusConnection bus, int timeoutMs, QStringList fallback)
-    : bus_(std::move(bus)), timeoutMs_(timeoutMs), fallback_(std::move(fallback)) {}
+DesktopScreenSaver::DesktopScreenSaver(QDBusConnection bus, int timeoutMs, QStringList fallback, QByteArray x11Display)
+    : bus_(std::move(bus)), timeoutMs_(timeoutMs), fallback_(std::move(fallback)), x11Display_(std::move(x11Display)) {}
+
+QString DesktopScreenSaver::activateX11(const QByteArray& display) {
+    Display* dpy = XOpenDisplay(display.isEmpty() ? nullptr : display.constData());
+    if (!dpy) return QStringLiteral("Keine X-Anzeige ist erreichbar (DISPLAY).");
+    XForceScreenSaver(dpy, ScreenSaverActive);
+    XSync(dpy, False);
+    // Where the server tells its screen saver's state, it must say "on".
+    QString problem;
+    int eventBase = 0, errorBase = 0;
+    if (XScreenSaverQueryExtension(dpy, &eventBase, &errorBase)) {
+        XScreenSaverInfo* info = XScreenSaverAllocInfo();
+        if (info && XScreenSaverQueryInfo(dpy, DefaultRootWindow(dpy), info) && info->state != ScreenSaverOn)
+            problem = QStringLiteral("Die X-Anzeige hat ihren Bildschirmschoner nicht eingeschaltet.");
+        if (info) XFree(info);
+    }
+    XCloseDisplay(dpy);
+    return problem;
+}
 
 QString DesktopScreenSaver::activate() {
     QString serviceProblem;
@@ -31,24 +52,31 @@ QString DesktopScreenSaver::activate() {
         }
     }
 
-    if (fallback_.isEmpty())
-        return QStringLiteral("Der Bildschirmschoner kann nicht gestartet werden.\n\n%1").arg(serviceProblem);
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(fallback_.first(), fallback_.mid(1));
     QString commandProblem;
-    if (!p.waitForStarted(timeoutMs_)) {
-        commandProblem = QStringLiteral("„%1“ ist nicht vorhanden.").arg(fallback_.join(u' '));
-    } else if (!p.waitForFinished(timeoutMs_)) {
-        p.kill();
-        p.waitForFinished(1000);
-        commandProblem = QStringLiteral("„%1“ antwortet nicht.").arg(fallback_.join(u' '));
-    } else if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        commandProblem = QStringLiteral("„%1“ ist fehlgeschlagen.").arg(fallback_.join(u' '));
-    } else {
-        return {};
+    if (!fallback_.isEmpty()) {
+        QProcess p;
+        // Its chatter is not ours to pass on; the outcome is in the message.
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.setStandardErrorFile(QProcess::nullDevice());
+        p.start(fallback_.first(), fallback_.mid(1));
+        if (!p.waitForStarted(timeoutMs_)) {
+            commandProblem = QStringLiteral("„%1“ ist nicht vorhanden.").arg(fallback_.join(u' '));
+        } else if (!p.waitForFinished(timeoutMs_)) {
+            p.kill();
+            p.waitForFinished(1000);
+            commandProblem = QStringLiteral("„%1“ antwortet nicht.").arg(fallback_.join(u' '));
+        } else if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            commandProblem = QStringLiteral("„%1“ ist fehlgeschlagen.").arg(fallback_.join(u' '));
+        } else {
+            return {};
+        }
     }
-    return QStringLiteral("Der Bildschirmschoner kann nicht gestartet werden.\n\n%1\n%2").arg(serviceProblem, commandProblem);
+    const QString x11Problem = activateX11(x11Display_);
+    if (x11Problem.isEmpty()) return {};
+    QStringList reasons = {serviceProblem};
+    if (!commandProblem.isEmpty()) reasons << commandProblem;
+    reasons << x11Problem;
+    return QStringLiteral("Der Bildschirmschoner kann nicht gestartet werden.\n\n%1").arg(reasons.join(u'\n'));
 }
 
 }  // namespace tiko

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QDBusConnection>
 #include <QString>
 #include <QStringList>
@@ -18,17 +19,24 @@ public:
 
 // org.freedesktop.ScreenSaver on the session bus the environment names;
 // where that service is missing or declines, the desktop's own command
-// (xdg-screensaver activate). Every step gives up after timeoutMs.
+// (xdg-screensaver activate); where that fails too, the X server's own screen
+// saver on x11Display (the environment's DISPLAY when empty). Every step
+// gives up after timeoutMs.
 class DesktopScreenSaver : public ScreenSaver {
 public:
     explicit DesktopScreenSaver(QDBusConnection bus = QDBusConnection::sessionBus(), int timeoutMs = 4000,
-                                QStringList fallback = {QStringLiteral("xdg-screensaver"), QStringLiteral("activate")});
+                                QStringList fallback = {QStringLiteral("xdg-screensaver"), QStringLiteral("activate")},
+                                QByteArray x11Display = {});
     QString activate() override;
+
+    // Switches the X server's screen saver on; empty when it is on, else why not.
+    static QString activateX11(const QByteArray& display);
 
 private:
     QDBusConnection bus_;
     int timeoutMs_;
     QStringList fallback_;
+    QByteArray x11Display_;
 };
 
 class FakeScreenSaver : public ScreenSaver {

@@ -32,7 +32,8 @@ void abmeldn::Form_Load() {
         // refusal ends the program without a word to the user.
         const PowerResult r = power.request(PowerAction::LogOff, false);
         if (!r.ok()) {
-            QTextStream(stderr) << program().title() << ": " << r.message << Qt::endl;
+            QTextStream(stderr) << program().title() << ": " << r.message.split(u'\n', Qt::SkipEmptyParts).join(u' ')
+                                << Qt::endl;
             program().setExitCode(1);
         }
         unload();

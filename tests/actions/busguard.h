@@ -89,3 +89,24 @@ inline QStringList logLines(const QString& log) {
 }
 
 }  // namespace tiko::test
+
+namespace tiko::test {
+
+// A method of a mock object: its name and input signature.
+struct MockMethod {
+    QString name;
+    QString in;
+    QString code;  // the mock's Python; empty: answers at once
+};
+
+// Starts a mock object on the bus under its own bus name, with the methods
+// given (a desktop's session manager, a screen saver, ...).
+inline bool startMockService(MockBus& bus, QDBusConnection& c, const QString& service, const QString& path,
+                             const QString& iface, const QList<MockMethod>& methods) {
+    if (!bus.startTemplate(QString(), {QStringLiteral("--session"), service, path, iface})) return false;
+    for (const MockMethod& m : methods)
+        if (!addMockMethod(c, service, path, iface, m.name, m.in, QString(), m.code)) return false;
+    return true;
+}
+
+}  // namespace tiko::test

@@ -37,6 +37,14 @@ QStringList newStateChanges(const MockBus& bus, const QString& before) {
 
 // --- the logind programs --------------------------------------------------
 
+// A screen locker that answers logind's lock signal: the session's Lock sets
+// its LockedHint, as a desktop's locker does once the screen is locked.
+bool lockerListens(QDBusConnection& c, const QString& session) {
+    return addMockMethod(c, kLogin1, session, QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Lock"),
+                         QString(), QString(),
+                         QStringLiteral("self.UpdateProperties('', {'LockedHint': dbus.Boolean(True)})"));
+}
+
 struct PowerCase {
     const char* program;
     const char* expected;
@@ -49,6 +57,7 @@ protected:
         if (!bus->ok()) return;
         QDBusConnection c = connectTo(*bus);
         session = addSession(c, QStringLiteral("e2e"));
+        lockerListens(c, session);
     }
     static void TearDownTestSuite() {
         delete bus;
@@ -90,6 +99,7 @@ TEST(PowerProgramsE2E, SperrenLocksTheCallersSessionOnly) {
     QDBusConnection c = connectTo(bus);
     const QString mine = addSession(c, QStringLiteral("m1"));
     const QString other = addSession(c, QStringLiteral("m2"));
+    ASSERT_TRUE(lockerListens(c, mine));
     QProcessEnvironment env = home.environment(bus);
     env.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("m1"));
     const Outcome r = runProgram(QStringLiteral("sperren"), env);
@@ -132,6 +142,7 @@ TEST(PowerProgramsE2E, WorksWithoutAnyDisplayAsAScheduledTaskWouldRunIt) {
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.status, QProcess::NormalExit);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     EXPECT_EQ(stateChanges(bus.calls()), QStringList{QStringLiteral("Hibernate False")});
 }
 
@@ -172,11 +183,176 @@ TEST(PowerProgramsE2E, ASilentLogindIsGivenUpOnWithinSeconds) {
     ASSERT_TRUE(addMockMethod(c, kLogin1, kLogin1Path, QStringLiteral("org.freedesktop.login1.Manager"),
                               QStringLiteral("Reboot"), QStringLiteral("b"), QString(),
                               QStringLiteral("import time; time.sleep(15)")));
-    const Outcome r = runProgram(QStringLiteral("qorrebootforce"), home.environment(bus), {}, 14000);
+    // The normal request asks for no password, so it keeps the short limit.
+    const Outcome r = runProgram(QStringLiteral("neustarten"), home.environment(bus), {}, 14000);
     ASSERT_TRUE(r.finished) << "the program hung";
     EXPECT_LT(r.ms, 10000);
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.err.contains(QStringLiteral("antwortet nicht"))) << r.err.toStdString();
+}
+
+TEST(PowerProgramsE2E, AForcedRequestWaitsWhileLogindAsksForThePassword) {
+    MockBus bus;
+    ASSERT_TRUE(bus.ok());
+    PrivateHome home;
+    QDBusConnection c = connectTo(bus);
+    // logind answers an interactive request once the password has been typed.
+    ASSERT_TRUE(addMockMethod(c, kLogin1, kLogin1Path, QStringLiteral("org.freedesktop.login1.Manager"),
+                              QStringLiteral("PowerOff"), QStringLiteral("b"), QString(),
+                              QStringLiteral("import time; time.sleep(6)")));
+    const Outcome r = runProgram(QStringLiteral("qorshutforce"), home.environment(bus), {}, 30000);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_GE(r.ms, 5500);
+    EXPECT_EQ(stateChanges(bus.calls()), QStringList{QStringLiteral("PowerOff True")});
+}
+
+// --- the desktops' session managers -------------------------------------------
+
+struct DesktopCase {
+    const char* desktop;
+    const char* service;
+    const char* path;
+    const char* iface;
+    QList<MockMethod> methods;
+    QStringList logged;  // what abmelden, herunterfahren and neustarten ask, in that order
+};
+
+class SessionManagers : public ::testing::TestWithParam<DesktopCase> {};
+
+TEST_P(SessionManagers, NormalSessionEndsGoToTheSessionManagerAndNotToLogind) {
+    const DesktopCase& d = GetParam();
+    MockBus bus;
+    ASSERT_TRUE(bus.ok());
+    PrivateHome home;
+    QDBusConnection c = connectTo(bus);
+    const QString session = addSession(c, QStringLiteral("d1"));
+    ASSERT_TRUE(startMockService(bus, c, QString::fromLatin1(d.service), QString::fromLatin1(d.path),
+                                 QString::fromLatin1(d.iface), d.methods));
+    QProcessEnvironment env = home.environment(bus);
+    env.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("d1"));
+    for (const char* program : {"abmelden", "herunterfahren", "neustarten"}) {
+        const Outcome r = runProgram(QString::fromLatin1(program), env);
+        ASSERT_TRUE(r.finished) << program;
+        EXPECT_EQ(r.exitCode, 0) << program << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << program << ": " << r.err.toStdString();
+    }
+    const QStringList lines = logLines(bus.calls());
+    for (const QString& expected : d.logged)
+        EXPECT_EQ(lines.count(expected), 1) << expected.toStdString() << "\n" << bus.calls().toStdString();
+    const QStringList manager = methodsCalledOn(c, kLogin1, kLogin1Path);
+    EXPECT_FALSE(manager.contains(QStringLiteral("PowerOff")) || manager.contains(QStringLiteral("Reboot")))
+        << manager.join(u' ').toStdString();
+    EXPECT_TRUE(methodsCalledOn(c, kLogin1, session).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, SessionManagers,
+    ::testing::Values(
+        DesktopCase{"Gnome", "org.gnome.SessionManager", "/org/gnome/SessionManager", "org.gnome.SessionManager",
+                    {{"Logout", "u", ""}, {"Shutdown", "", ""}, {"Reboot", "", ""}},
+                    {"Logout 1", "Shutdown", "Reboot"}},
+        DesktopCase{"Plasma", "org.kde.Shutdown", "/Shutdown", "org.kde.Shutdown",
+                    {{"logout", "", ""}, {"logoutAndShutdown", "", ""}, {"logoutAndReboot", "", ""}},
+                    {"logout", "logoutAndShutdown", "logoutAndReboot"}},
+        DesktopCase{"Ksmserver", "org.kde.ksmserver", "/KSMServer", "org.kde.KSMServerInterface",
+                    {{"logout", "iii", ""}},
+                    {"logout 0 0 -1", "logout 0 2 -1", "logout 0 1 -1"}},
+        DesktopCase{"Xfce", "org.xfce.SessionManager", "/org/xfce/SessionManager", "org.xfce.Session.Manager",
+                    {{"Logout", "bb", ""}, {"Shutdown", "b", ""}, {"Restart", "b", ""}},
+                    {"Logout False True", "Shutdown True", "Restart True"}},
+        DesktopCase{"Lxqt", "org.lxqt.session", "/LXQtSession", "org.lxqt.session",
+                    {{"logout", "", ""}, {"powerOff", "", ""}, {"reboot", "", ""}},
+                    {"logout", "powerOff", "reboot"}}),
+    [](const auto& info) { return std::string(info.param.desktop); });
+
+// --- sperren ------------------------------------------------------------------------
+
+// A program folder of stand-ins for the desktop's commands, which fail.
+QProcessEnvironment withFailingCommands(QProcessEnvironment env, const QTemporaryDir& stubs) {
+    for (const char* name : {"xdg-screensaver"})
+        writeScript(stubs.filePath(QString::fromLatin1(name)), QStringLiteral("exit 1\n"));
+    env.insert(QStringLiteral("PATH"), stubs.path() + u':' + env.value(QStringLiteral("PATH")));
+    return env;
+}
+
+TEST(SperrenE2E, WhenNothingLocksItSaysSoAndExitsNonZero) {
+    MockBus bus;
+    ASSERT_TRUE(bus.ok());
+    PrivateHome home;
+    QTemporaryDir stubs;
+    QDBusConnection c = connectTo(bus);
+    // logind passes the lock on, but no locker listens: LockedHint stays false.
+    const QString session = addSession(c, QStringLiteral("l1"));
+    QProcessEnvironment env = withFailingCommands(home.environment(bus), stubs);
+    env.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("l1"));
+    const Outcome r = runProgram(QStringLiteral("sperren"), env, {}, 30000);
+    ASSERT_TRUE(r.finished);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("Sperren: Der Computer konnte nicht gesperrt werden.")))
+        << r.err.toStdString();
+    EXPECT_EQ(r.err.trimmed().count(u'\n'), 0) << r.err.toStdString();
+    EXPECT_EQ(methodsCalledOn(c, kLogin1, session), QStringList{QStringLiteral("Lock")});
+}
+
+TEST(SperrenE2E, WhenNoLockerListensTheScreenSaverServiceLocks) {
+    MockBus bus;
+    ASSERT_TRUE(bus.ok());
+    PrivateHome home;
+    QTemporaryDir stubs;
+    QDBusConnection c = connectTo(bus);
+    addSession(c, QStringLiteral("l2"));
+    const QString saver = QStringLiteral("org.freedesktop.ScreenSaver");
+    const QString path = QStringLiteral("/org/freedesktop/ScreenSaver");
+    ASSERT_TRUE(startMockService(bus, c, saver, path, saver, {{QStringLiteral("Lock"), QString(), QString()}}));
+    QProcessEnvironment env = withFailingCommands(home.environment(bus), stubs);
+    env.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("l2"));
+    const Outcome r = runProgram(QStringLiteral("sperren"), env, {}, 30000);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_TRUE(methodsCalledOn(c, saver, path).contains(QStringLiteral("Lock")));
+}
+
+// --- without a display -------------------------------------------------------------
+
+TEST(NoDisplayE2E, NoQtChatterOnlyOneLineOfTheirOwnOnFailure) {
+    MockBus withLogind;
+    MockBus withoutLogind(false);
+    ASSERT_TRUE(withLogind.ok() && withoutLogind.ok());
+    PrivateHome home;
+    struct Case {
+        const char* program;
+        const char* display;  // empty: none named
+        bool logind;
+        const char* failure;  // the line's start; empty: succeeds silently
+        bool runtimeDir = true;  // cron gives none
+    };
+    for (const Case& c : {Case{"ruhezustand", "", true, ""}, Case{"ruhezustand", ":9999", true, ""},
+                          Case{"herunterfahren", "", false, "Herunterfahren: "},
+                          Case{"qorshutforce", ":9999", false, "Herunterfahren Erzwingen: "},
+                          Case{"qorsaver", "", false, "Bildschirmschoner: "},
+                          Case{"qorsaver", ":9999", false, "Bildschirmschoner: "},
+                          Case{"qormonoff", "", false, "qorblankvista: "},
+                          Case{"qorbinempty", ":9999", false, "Papierkorb leeren: ", false}}) {
+        QProcessEnvironment env = home.environment(c.logind ? withLogind : withoutLogind);
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (*c.display) env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
+        if (!c.runtimeDir) env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        const Outcome r = runProgram(QString::fromLatin1(c.program), env, {}, 20000);
+        ASSERT_TRUE(r.finished) << c.program;
+        EXPECT_EQ(r.status, QProcess::NormalExit) << c.program;
+        if (!*c.failure) {
+            EXPECT_EQ(r.exitCode, 0) << c.program;
+            EXPECT_TRUE(r.err.isEmpty()) << c.program << " " << c.display << ": " << r.err.toStdString();
+        } else {
+            EXPECT_NE(r.exitCode, 0) << c.program;
+            EXPECT_TRUE(r.err.startsWith(QString::fromLatin1(c.failure))) << c.program << ": " << r.err.toStdString();
+            EXPECT_TRUE(r.err.endsWith(u'\n'));
+            EXPECT_EQ(r.err.count(u'\n'), 1) << c.program << " " << c.display << ": " << r.err.toStdString();
+        }
+    }
 }
 
 // --- abmelden ---------------------------------------------------------------
@@ -352,6 +528,24 @@ TEST(QorbinemptyE2E, EmptiesTheTrashOfATemporaryHomeAndNothingElse) {
     QFile kept(home.file(QStringLiteral("Dokumente/wichtig.txt")));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("bleibt"));
+}
+
+TEST(QorbinemptyE2E, ATrashWhoseFilesFolderIsALinkIsLeftAloneAndReported) {
+    MockBus bus(false);
+    ASSERT_TRUE(bus.ok());
+    PrivateHome home;
+    const QString trash = home.file(QStringLiteral(".local/share/Trash"));
+    writeFile(home.file(QStringLiteral("Dokumente/wichtig.txt")), "bleibt");
+    writeFile(trash + QStringLiteral("/info/wichtig.txt.trashinfo"), "[Trash Info]\nPath=/x/wichtig.txt\n");
+    ASSERT_TRUE(QFile::link(home.file(QStringLiteral("Dokumente")), trash + QStringLiteral("/files")));
+    QProcessEnvironment env = home.environment(bus);
+    env.remove(QStringLiteral("XDG_DATA_HOME"));
+    const Outcome r = runProgram(QStringLiteral("qorbinempty"), env);
+    ASSERT_TRUE(r.finished);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("beschädigt"))) << r.err.toStdString();
+    EXPECT_EQ(readFile(home.file(QStringLiteral("Dokumente/wichtig.txt"))), QByteArray("bleibt"));
+    EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("/info/wichtig.txt.trashinfo")));
 }
 
 TEST(QorbinemptyE2E, XdgDataHomeChoosesTheTrash) {

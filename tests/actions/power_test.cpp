@@ -190,6 +190,19 @@ TEST_F(LogindPowerTest, ASilentServiceTimesOutInsteadOfHanging) {
     EXPECT_TRUE(r.message.contains(QStringLiteral("antwortet nicht")));
 }
 
+TEST_F(LogindPowerTest, OnlyAForcedRequestWaitsWhileLogindAsksForThePassword) {
+    ASSERT_TRUE(addMockMethod(conn, kLogin1, kLogin1Path, QStringLiteral("org.freedesktop.login1.Manager"),
+                              QStringLiteral("PowerOff"), QStringLiteral("b"), QString(),
+                              QStringLiteral("import time; time.sleep(1.5)")));
+    LogindPower p(conn, 500, 20000);
+    QElapsedTimer t;
+    t.start();
+    const PowerResult forced = p.request(PowerAction::PowerOff, true);
+    EXPECT_TRUE(forced.ok()) << forced.message.toStdString();
+    EXPECT_GE(t.elapsed(), 1400);
+    EXPECT_EQ(p.request(PowerAction::PowerOff, false).kind, PowerResult::TimedOut);
+}
+
 TEST(LogindPowerNoService, ABusWithoutLogindOrNoBusAtAllIsNoService) {
     MockBus withoutLogind(false);
     ASSERT_TRUE(withoutLogind.ok());

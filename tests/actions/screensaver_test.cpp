@@ -10,6 +10,9 @@
 #include "busguard.h"
 #include "screensaver.h"
 
+#include <X11/Xlib.h>
+#include <X11/extensions/scrnsaver.h>
+
 using namespace tiko;
 using namespace tiko::test;
 
@@ -87,7 +90,7 @@ TEST_F(ScreenSaverTest, WhenBothFailTheMessageSaysWhy) {
                           Case{QString(), false, "nicht vorhanden"}}) {
         QStringList command = stub(c.then);
         if (!c.present) command[0] = stubs.filePath(QStringLiteral("fehlt"));
-        DesktopScreenSaver s(conn, 500, command);
+        DesktopScreenSaver s(conn, 500, command, QByteArrayLiteral(":9999"));
         QElapsedTimer t;
         t.start();
         const QString message = s.activate();
@@ -96,7 +99,25 @@ TEST_F(ScreenSaverTest, WhenBothFailTheMessageSaysWhy) {
             << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("Bildschirmschoner-Dienst ist nicht erreichbar")));
         EXPECT_TRUE(message.contains(QString::fromLatin1(c.expected))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("Keine X-Anzeige ist erreichbar"))) << message.toStdString();
     }
+}
+
+TEST_F(ScreenSaverTest, LastTheXServersOwnScreenSaverIsSwitchedOn) {
+    Xvfb x;
+    if (!x.ok()) GTEST_SKIP() << "Xvfb not available";
+    const QByteArray display = x.display().toLocal8Bit();
+    // Held open: a server whose last client leaves starts over, saver off.
+    Display* dpy = XOpenDisplay(display.constData());
+    ASSERT_NE(dpy, nullptr);
+    DesktopScreenSaver s(conn, 500, stub(QStringLiteral("exit 1")), display);
+    EXPECT_EQ(s.activate(), QString());
+    EXPECT_EQ(recorded(), QByteArray("activate\n"));
+    XScreenSaverInfo* info = XScreenSaverAllocInfo();
+    ASSERT_TRUE(XScreenSaverQueryInfo(dpy, DefaultRootWindow(dpy), info));
+    EXPECT_EQ(info->state, ScreenSaverOn);
+    XFree(info);
+    XCloseDisplay(dpy);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "trash.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tiko;
@@ -65,6 +66,8 @@ protected:
         trashInfo(trash, "kaputter-link");
         // An item without its description and a description without its item.
         write(trash + "/files/waise", "x");
+        write(trash + "/files/zeilen\numbruch", "x");
+        trashInfo(trash, "zeilen\numbruch");
         trashInfo(trash, "verschwunden");
         write(trash + "/directorysizes", "4096 1700000000 Projekt\n");
     }
@@ -91,7 +94,7 @@ TEST_F(HomeTrashTest, EmptiesFilesAndInfoAndLeavesEverythingElse) {
     const TrashResult r = t.empty();
     EXPECT_EQ(r.kind, TrashResult::Emptied) << r.message.toStdString();
     EXPECT_TRUE(r.leftOver.isEmpty()) << r.leftOver.join(u'\n').toStdString();
-    EXPECT_EQ(r.removed, 9);
+    EXPECT_EQ(r.removed, 10);
     EXPECT_TRUE(entries(trash + "/files").isEmpty()) << entries(trash + "/files").join(u' ').toStdString();
     EXPECT_TRUE(entries(trash + "/info").isEmpty()) << entries(trash + "/info").join(u' ').toStdString();
     EXPECT_FALSE(QFileInfo::exists(trash + "/directorysizes"));
@@ -144,6 +147,143 @@ TEST_F(HomeTrashTest, WhatCannotBeRemovedIsReportedAndKeepsItsDescription) {
     EXPECT_TRUE(r.message.contains(trash + "/files/bleibt")) << r.message.toStdString();
     EXPECT_TRUE(QFileInfo::exists(trash + "/files/bleibt"));
     EXPECT_EQ(entries(trash + "/info"), QStringList{"bleibt.trashinfo"});
+}
+
+TEST_F(HomeTrashTest, ATrashWhoseOwnFoldersAreLinksIsLeftAloneAndReported) {
+    // Each of the trash's own folders pointing out of it: nothing there may go.
+    for (const char* linked : {"files", "info", ""}) {
+        QTemporaryDir fresh;
+        const QString t = fresh.filePath("Trash");
+        QDir().mkpath(outside + "/ordner");
+        if (*linked) {
+            write(t + "/files/gehoert-in-den-papierkorb", "x");
+            trashInfo(t, "gehoert-in-den-papierkorb");
+            QDir(t + "/" + linked).removeRecursively();
+            ASSERT_TRUE(QFile::link(outside, t + "/" + linked));
+        } else {
+            ASSERT_TRUE(QFile::link(outside, t));
+        }
+        HomeTrash trashOf(t);
+        const TrashResult r = trashOf.empty();
+        EXPECT_EQ(r.kind, TrashResult::Failed) << linked;
+        EXPECT_EQ(r.damaged, QStringList{t}) << linked;
+        EXPECT_EQ(r.removed, 0) << linked;
+        EXPECT_TRUE(r.message.contains("beschädigt")) << r.message.toStdString();
+        if (*linked) EXPECT_TRUE(QFileInfo::exists(t + "/" + (QString(linked) == "files" ? "info" : "files")));
+        expectOutsideUntouched();
+    }
+}
+
+TEST_F(HomeTrashTest, AnUnreadableFilesFolderIsAFailureNotSuccess) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
+    write(trash + "/files/bleibt", "x");
+    QFile::setPermissions(trash + "/files", QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    HomeTrash t(trash);
+    const TrashResult r = t.empty();
+    QFile::setPermissions(trash + "/files", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(r.kind, TrashResult::Failed);
+    EXPECT_TRUE(r.leftOver.contains(trash + "/files")) << r.leftOver.join(u' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(trash + "/files/bleibt"));
+}
+
+TEST_F(HomeTrashTest, AnUnremovableNameWithALineBreakShowsAsOneLine) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
+    write(trash + "/files/zwei\nzeilen", "x");
+    QFile::setPermissions(trash + "/files", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    HomeTrash t(trash);
+    const TrashResult r = t.empty();
+    QFile::setPermissions(trash + "/files", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(r.kind, TrashResult::Failed);
+    EXPECT_TRUE(r.message.contains("/files/zwei\\nzeilen")) << r.message.toStdString();
+}
+
+// The trash folders of other volumes, found through a fake mount list.
+class VolumeTrashTest : public HomeTrashTest {
+protected:
+    QString volume(const QString& name) {
+        const QString v = home.filePath("medien/" + name);
+        QDir().mkpath(v);
+        mounts->mounts << v;
+        return v;
+    }
+    void fillVolumeTrash(const QString& t) {
+        write(t + "/files/urlaub.jpg", "x");
+        trashInfo(t, "urlaub.jpg");
+    }
+    UserTrash user() { return UserTrash(trash, mounts, getuid()); }
+
+    std::shared_ptr<FakeMountList> mounts = std::make_shared<FakeMountList>();
+    const QString uid = QString::number(getuid());
+};
+
+TEST_F(VolumeTrashTest, TheUsersTrashOnOtherVolumesIsEmptiedToo) {
+    fill();
+    const QString a = volume("usb") + "/.Trash-" + uid;
+    fillVolumeTrash(a);
+    const QString shared = volume("platte") + "/.Trash";
+    fillVolumeTrash(shared + "/" + uid);
+    ASSERT_TRUE(QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ExeOther));
+    ASSERT_EQ(chmod(QFile::encodeName(shared).constData(), 01777), 0);  // sticky, as the specification asks
+    volume("leer");
+    EXPECT_EQ(user().volumeTrashFolders(), (QStringList{a, shared + "/" + uid}));
+    const TrashResult r = user().empty();
+    EXPECT_EQ(r.kind, TrashResult::Emptied) << r.message.toStdString();
+    EXPECT_EQ(r.removed, 12);
+    for (const QString& t : {trash, a, shared + "/" + uid}) {
+        EXPECT_TRUE(entries(t + "/files").isEmpty()) << t.toStdString();
+        EXPECT_TRUE(entries(t + "/info").isEmpty()) << t.toStdString();
+    }
+    expectOutsideUntouched();
+}
+
+TEST_F(VolumeTrashTest, OnlyTrashFoldersThatPassTheChecksAreTouched) {
+    // A shared .Trash without the sticky bit, and .Trash-$uid as a link out.
+    const QString shared = volume("ohne-sticky") + "/.Trash";
+    fillVolumeTrash(shared + "/" + uid);
+    const QString linked = volume("verweis") + "/.Trash-" + uid;
+    fillVolumeTrash(outside + "/fremder-papierkorb");
+    ASSERT_TRUE(QFile::link(outside + "/fremder-papierkorb", linked));
+    // A sticky shared .Trash that is itself a link.
+    const QString linkedShared = volume("verweis2") + "/.Trash";
+    QDir().mkpath(outside + "/geteilt/" + uid);
+    ASSERT_TRUE(QFile::link(outside + "/geteilt", linkedShared));
+    EXPECT_TRUE(user().volumeTrashFolders().isEmpty()) << user().volumeTrashFolders().join(u' ').toStdString();
+    user().empty();
+    EXPECT_TRUE(QFileInfo::exists(shared + "/" + uid + "/files/urlaub.jpg"));
+    EXPECT_TRUE(QFileInfo::exists(outside + "/fremder-papierkorb/files/urlaub.jpg"));
+}
+
+TEST_F(VolumeTrashTest, ADamagedVolumeTrashIsReportedAndTheOthersStillEmptied) {
+    fill();
+    const QString bad = volume("kaputt") + "/.Trash-" + uid;
+    QDir().mkpath(bad + "/info");
+    ASSERT_TRUE(QFile::link(outside, bad + "/files"));
+    const TrashResult r = user().empty();
+    EXPECT_EQ(r.kind, TrashResult::Failed);
+    EXPECT_EQ(r.damaged, QStringList{bad});
+    EXPECT_TRUE(entries(trash + "/files").isEmpty());
+    expectOutsideUntouched();
+}
+
+TEST_F(VolumeTrashTest, NoHomeTrashButAVolumeTrashIsNoFailure) {
+    fillVolumeTrash(volume("usb") + "/.Trash-" + uid);
+    const TrashResult r = user().empty();
+    EXPECT_EQ(r.kind, TrashResult::Emptied) << r.message.toStdString();
+    EXPECT_EQ(r.removed, 1);
+    EXPECT_EQ(UserTrash(trash, std::make_shared<FakeMountList>(), getuid()).empty().kind, TrashResult::NoTrash);
+}
+
+TEST(ProcMountList, ReadsMountPointsAndLeavesOutTheSystemsOwn) {
+    const QByteArray info =
+        "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
+        "23 22 0:21 / /proc rw,nosuid - proc proc rw\n"
+        "24 22 0:5 / /dev rw,nosuid shared:2 - devtmpfs udev rw\n"
+        "90 22 8:17 / /media/anna/USB\\040Stick rw,nosuid shared:50 - vfat /dev/sdb1 rw,uid=1000\n"
+        "91 22 0:50 / /run/user/1000 rw,nosuid shared:60 - tmpfs tmpfs rw\n"
+        "kaputt\n";
+    EXPECT_EQ(ProcMountList::parse(info),
+              (QStringList{"/", "/media/anna/USB Stick", "/run/user/1000"}));
 }
 
 TEST(HomeTrashFolder, FollowsXdgDataHomeAndFallsBackToHome) {

@@ -1,0 +1,70 @@
+#pragma once
+#include <QDBusConnection>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <memory>
+
+#include "power.h"
+
+namespace tiko {
+
+// One desktop's session manager on the session bus and how it is asked to end
+// the session so that programs may still save their work or object: no force
+// and, where the desktop allows it, no confirmation dialog of its own.
+struct SessionManager {
+    struct Call {
+        QString method;  // empty: this desktop has no such request
+        QVariantList args;
+    };
+    QString desktop;
+    QString service;
+    QString path;
+    QString interface;
+    Call logOff;
+    Call powerOff;
+    Call reboot;
+    // False where the method never answers; then the call is only sent.
+    bool replies = true;
+
+    const Call& callFor(PowerAction action) const;
+};
+
+// The known desktops, in the order they are tried.
+const QList<SessionManager>& sessionManagers();
+
+// What the session and power programs use on a desktop: the normal log-off,
+// shut-down and restart go to the first session manager that answers, and to
+// logind only where none does; a lock is confirmed (the session's LockedHint
+// or the screen saver's active state) and otherwise tried through
+// org.freedesktop.ScreenSaver.Lock and then lockCommand. Everything else is
+// logind's.
+class DesktopPower : public Power {
+public:
+    struct Options {
+        int timeoutMs = 4000;   // a session manager that does not answer a ping within this hangs
+        int answerMs = 2000;    // how long a refusal of the request is waited for
+        int confirmMs = 3000;   // how long a lock is waited for
+        QStringList lockCommand = {QStringLiteral("xdg-screensaver"), QStringLiteral("lock")};
+        QList<SessionManager> managers = sessionManagers();
+    };
+
+    DesktopPower(QDBusConnection sessionBus, std::shared_ptr<LogindPower> logind, Options options);
+    DesktopPower(QDBusConnection sessionBus, std::shared_ptr<LogindPower> logind);
+    PowerResult request(PowerAction action, bool force) override;
+
+private:
+    enum class Answer { Accepted, Absent, Refused };
+    Answer ask(const SessionManager& manager, const SessionManager::Call& call);
+    bool ping(const SessionManager& manager);
+    PowerResult lock();
+    bool confirmLocked();
+    bool screenSaverActive();
+
+    QDBusConnection bus_;
+    std::shared_ptr<LogindPower> logind_;
+    Options options_;
+};
+
+}  // namespace tiko
