@@ -7,8 +7,10 @@
 #include "mainwin/tools/cddoor.h"
 #include "mainwin/tools/formbetriebs.h"
 #include "mainwin/tools/frmabout2.h"
+#include "mainwin/tools/frmmain1.h"
 #include "mainwin/tools/maintenance.h"
 #include "mainwin/tools/modregistry.h"
+#include "mainwin/tools/updater8.h"
 #include "shortcutmgr/frmvknue.h"
 #include "timer/form123.h"
 
@@ -497,15 +499,11 @@ void quorvex::placeDateLabel() {
     Label19->move(px(8865) - Label19->width(), px(240));
 }
 
-void quorvex::showUsbRemovalWindow() {
-    // The USB removal window frmMain1 is not part of the program yet.
-}
+void quorvex::showUsbRemovalWindow() { program().form<frmMain1>().show(); }
 
 void quorvex::showShortcutManagerWindow() { program().showInstead<frmvknüe>(*this); }
 
-void quorvex::showUpdateWindow() {
-    // The update window updater8 is not part of the program yet.
-}
+void quorvex::showUpdateWindow() { program().form<updater8>().showModal(); }
 
 void quorvex::loadQuickLaunchCheckWindow() { program().form<Formbetriebs>(); }
 

@@ -60,7 +60,7 @@ MsgResult QtDialogs::msgBox(const MsgBoxCall& call, QWidget* owner) {
     QMessageBox box(owner);
     box.setWindowTitle(call.title);
     // Texts keep their classic CR LF line breaks; Qt shows a bare CR as a glyph.
-    box.setText(QString(call.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box.setText(QString(call.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n'));
     switch (call.icon) {
         case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
         case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;

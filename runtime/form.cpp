@@ -128,9 +128,10 @@ void Form::show() {
 }
 
 void Form::showModal() {
+    // Modality takes effect only when set before the window is shown.
+    if (program_.interactive() && loaded_ && isHidden()) setWindowModality(Qt::ApplicationModal);
     show();
     if (!program_.interactive() || !loaded_) return;
-    setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     connect(this, &Form::modalDone, &loop, &QEventLoop::quit);
     loop.exec();

@@ -10,6 +10,7 @@ packages=(
   xvfb xauth xdotool x11-utils fonts-liberation2 openbox wmctrl
   dbus dbus-daemon python3-dbusmock
   systemd libsecret-tools
+  libsodium-dev openssl python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -9,11 +9,15 @@
 #include "mainwin/quorvex.h"
 #include "mainwin/site.h"
 #include "mainwin/tools/frmabout2.h"
+#include "mainwin/tools/frmmain1.h"
 #include "mainwin/tools/gohst.h"
 #include "mainwin/tools/modregistry.h"
+#include "mainwin/tools/updater8.h"
+#include "platform/internet.h"
 #include "platform/mediacontrol.h"
 #include "platform/recentdocs.h"
 #include "platform/registry.h"
+#include "platform/removable.h"
 #include "timer/form123.h"
 #include "testprogram.h"
 
@@ -69,6 +73,8 @@ struct Rig {
         t->services().set<Registry>(registry);
         t->services().set<RecentDocuments>(recent);
         t->services().set<MediaControl>(media);
+        t->services().set<RemovableStorage>(storage);
+        t->services().set<Internet>(internet);
     }
     quorvex& open() { return t->form<quorvex>(); }
     Program* operator->() { return t.program.get(); }
@@ -78,6 +84,8 @@ struct Rig {
     std::shared_ptr<FakeRegistry> registry = std::make_shared<FakeRegistry>();
     std::shared_ptr<FakeRecentDocuments> recent = std::make_shared<FakeRecentDocuments>();
     std::shared_ptr<RecordingMediaControl> media = std::make_shared<RecordingMediaControl>();
+    std::shared_ptr<FakeRemovableStorage> storage = std::make_shared<FakeRemovableStorage>();
+    std::shared_ptr<FakeInternet> internet = std::make_shared<FakeInternet>();
 };
 
 class MainWindow : public ::testing::Test, public Rig {
@@ -535,4 +543,26 @@ TEST_F(MainWindow, OffscreenControlsLieOutsideTheClientArea) {
         EXPECT_TRUE(client.contains(inside->geometry())) << inside->objectName().toStdString();
     EXPECT_EQ(w.txtUsername->window(), &w) << "the logon panel belongs to the main window";
     EXPECT_TRUE(w.fraAutoLogin->isAncestorOf(w.txtUsername));
+}
+
+TEST_F(MainWindow, UsbAndUpdateControlsOpenTheirWindowsBesideTheMainWindow) {
+    {
+        Rig p;
+        quorvex& w = p.open();
+        w.xpButton23->click();
+        ASSERT_TRUE(p->isLoaded<frmMain1>());
+        EXPECT_TRUE(p->loadedForm<frmMain1>()->isVisible());
+        EXPECT_TRUE(p->isLoaded<quorvex>());
+        // Not modal: the main window's controls still work beside it.
+        w.xpButton27->click();
+        EXPECT_FALSE(w.Frame3->isHidden());
+    }
+    for (auto press : {+[](quorvex& w) { w.xpButton25->click(); }, +[](quorvex& w) { w.mnupdprüfung->trigger(); }}) {
+        Rig p;
+        quorvex& w = p.open();
+        press(w);
+        ASSERT_TRUE(p->isLoaded<updater8>());
+        EXPECT_EQ(p->loadedForm<updater8>()->Label3->text(), QStringLiteral("Aktuelle Versionsnummer 11.0.70"));
+        EXPECT_TRUE(p->isLoaded<quorvex>());
+    }
 }

@@ -1,0 +1,219 @@
+// The USB removal window and modEject against the fake storage layer.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+
+#include "mainwin/tools/frmmain1.h"
+#include "mainwin/tools/modeject.h"
+#include "platform/removable.h"
+#include "testprogram.h"
+
+using namespace tiko;
+using tiko::test::TestProgram;
+
+namespace {
+
+const StorageDrive kStick{QStringLiteral("/drives/stick"), QStringLiteral("usb"), false};
+const StorageDrive kUsbCd{QStringLiteral("/drives/usbcd"), QStringLiteral("usb"), true};
+const StorageDrive kDisk{QStringLiteral("/drives/disk"), QString(), false};
+const StorageDrive kInternalCd{QStringLiteral("/drives/cd"), QString(), true};
+
+StorageVolume volume(const QString& device, const QString& mount, const StorageDrive& drive) {
+    return {QStringLiteral("/blocks") + device, device, mount.isEmpty() ? QStringList() : QStringList{mount}, drive.id};
+}
+
+struct Rig {
+    Rig() { t->services().set<RemovableStorage>(storage); }
+    frmMain1& open() { return t->form<frmMain1>(); }
+    QStringList listed(frmMain1& w) const {
+        QStringList out;
+        for (int i = 0; i < w.cbDrive->count(); ++i)
+            out << QStringLiteral("%1=%2").arg(w.cbDrive->itemText(i)).arg(w.cbDrive->itemData(i).toInt());
+        return out;
+    }
+
+    TestProgram t{QStringLiteral("quorvel.exe"), QStringLiteral("quorvel"), Version{11, 0, 70}};
+    std::shared_ptr<FakeRemovableStorage> storage = std::make_shared<FakeRemovableStorage>();
+};
+
+struct ListCase {
+    const char* what;
+    QList<StorageDrive> drives;
+    QList<StorageVolume> volumes;
+    QStringList listed;  // entry text = item data
+};
+
+class DriveList : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(DriveList, ListsTheVolumesOfUsbDrivesOnly) {
+    const ListCase& c = GetParam();
+    Rig rig;
+    rig.storage->drives = c.drives;
+    rig.storage->volumes = c.volumes;
+    frmMain1& w = rig.open();
+    EXPECT_EQ(rig.listed(w), c.listed);
+    EXPECT_EQ(w.cmdEject->isEnabled(), !c.listed.isEmpty());
+    EXPECT_EQ(w.cbDrive->currentIndex(), c.listed.isEmpty() ? -1 : 0);
+    EXPECT_EQ(w.cbDrive->currentText(), c.listed.isEmpty() ? QString() : c.listed.first().section(u'=', 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Volumes, DriveList,
+    ::testing::Values(
+        ListCase{"no USB drive", {kDisk, kInternalCd},
+                 {volume(QStringLiteral("/dev/sda1"), QStringLiteral("/"), kDisk),
+                  volume(QStringLiteral("/dev/sr0"), {}, kInternalCd)},
+                 {}},
+        ListCase{"a stick with two volumes, one not mounted", {kDisk, kStick},
+                 {volume(QStringLiteral("/dev/sda1"), QStringLiteral("/"), kDisk),
+                  volume(QStringLiteral("/dev/sdb1"), QStringLiteral("/media/jürgen/MEIN STICK"), kStick),
+                  volume(QStringLiteral("/dev/sdb2"), {}, kStick)},
+                 {QStringLiteral("/media/jürgen/MEIN STICK=1"), QStringLiteral("/dev/sdb2=2")}},
+        ListCase{"a USB CD-ROM drive, not the internal one", {kInternalCd, kUsbCd, kDisk},
+                 {volume(QStringLiteral("/dev/sda1"), QStringLiteral("/"), kDisk),
+                  volume(QStringLiteral("/dev/sr0"), QStringLiteral("/media/u/CD"), kInternalCd),
+                  volume(QStringLiteral("/dev/sr1"), {}, kUsbCd)},
+                 {QStringLiteral("/dev/sr1=2")}},
+        ListCase{"the bus compared without regard to case",
+                 {StorageDrive{QStringLiteral("/drives/old"), QStringLiteral("USB"), false}},
+                 {StorageVolume{QStringLiteral("/blocks/sdc1"), QStringLiteral("/dev/sdc1"), {},
+                                QStringLiteral("/drives/old")}},
+                 {QStringLiteral("/dev/sdc1=0")}},
+        ListCase{"a volume on no drive", {kStick},
+                 {StorageVolume{QStringLiteral("/blocks/loop0"), QStringLiteral("/dev/loop0"), {}, QString()}},
+                 {}}));
+
+TEST(UsbRemoval, NoServiceGivesAnEmptyListAndTheEjectButtonDoesNothing) {
+    Rig rig;
+    rig.storage->running = false;
+    frmMain1& w = rig.open();
+    EXPECT_EQ(w.cbDrive->count(), 0);
+    EXPECT_FALSE(w.cmdEject->isEnabled());
+    w.xpButton1->click();
+    w.cmdEject->click();
+    EXPECT_TRUE(rig.t.dialogs->boxes.isEmpty());
+    EXPECT_TRUE(rig.storage->released.isEmpty());
+}
+
+TEST(UsbRemoval, EjectingOneVolumeReleasesTheDriveAndBothVolumesLeaveTheList) {
+    Rig rig;
+    rig.storage->drives = {kStick, kDisk};
+    rig.storage->volumes = {volume(QStringLiteral("/dev/sdb1"), QStringLiteral("/media/u/A"), kStick),
+                            volume(QStringLiteral("/dev/sdb2"), QStringLiteral("/media/u/B"), kStick),
+                            volume(QStringLiteral("/dev/sda1"), QStringLiteral("/"), kDisk)};
+    frmMain1& w = rig.open();
+    ASSERT_EQ(w.cbDrive->count(), 2);
+    w.cbDrive->setCurrentIndex(1);
+    w.xpButton1->click();
+    EXPECT_EQ(rig.storage->released, QStringList{kStick.id});
+    ASSERT_EQ(rig.t.dialogs->boxes.size(), 1);
+    const MsgBoxCall& box = rig.t.dialogs->boxes.first();
+    EXPECT_EQ(box.text, QStringLiteral("Laufwerk '/media/u/B' wurde erfolgreich enfernt."));
+    EXPECT_EQ(box.icon, MsgIcon::Information);
+    EXPECT_EQ(box.title, QStringLiteral("quorvel"));
+    EXPECT_EQ(w.cbDrive->count(), 0);
+    EXPECT_FALSE(w.cmdEject->isEnabled());
+}
+
+TEST(UsbRemoval, ARefusalIsReportedAndTheListStays) {
+    Rig rig;
+    rig.storage->drives = {kStick};
+    rig.storage->volumes = {volume(QStringLiteral("/dev/sdb1"), QStringLiteral("/media/u/A"), kStick)};
+    rig.storage->refusal = ReleaseResult{ReleaseResult::Busy, QStringLiteral("/media/u/A"), QStringLiteral("busy")};
+    frmMain1& w = rig.open();
+    w.cmdEject->click();  // the button below the client area does the same
+    ASSERT_EQ(rig.t.dialogs->boxes.size(), 1);
+    EXPECT_EQ(rig.t.dialogs->boxes.first().text, QStringLiteral("Laufwerk '/media/u/A' konnte nicht enfernt werden."));
+    EXPECT_EQ(rig.t.dialogs->boxes.first().icon, MsgIcon::Exclamation);
+    EXPECT_EQ(w.cbDrive->count(), 1);
+}
+
+TEST(UsbRemoval, ADeviceGoneSinceTheListingIsRefusedAndNothingElseIsTouched) {
+    Rig rig;
+    rig.storage->drives = {kStick};
+    rig.storage->volumes = {volume(QStringLiteral("/dev/sdb1"), {}, kStick)};
+    frmMain1& w = rig.open();
+    ASSERT_EQ(w.cbDrive->count(), 1);
+    // Pulled out; another stick now has the same device name, but not the same volume.
+    const StorageDrive other{QStringLiteral("/drives/other"), QStringLiteral("usb"), false};
+    rig.storage->drives = {other};
+    rig.storage->volumes = {StorageVolume{QStringLiteral("/blocks/new-sdb1"), QStringLiteral("/dev/sdb1"), {}, other.id}};
+    w.xpButton1->click();
+    EXPECT_TRUE(rig.storage->released.isEmpty());
+    ASSERT_EQ(rig.t.dialogs->boxes.size(), 1);
+    EXPECT_EQ(rig.t.dialogs->boxes.first().text, QStringLiteral("Laufwerk '/dev/sdb1' konnte nicht enfernt werden."));
+}
+
+TEST(UsbRemoval, EjectUsbDriveSpeaksOnlyWhenNotQuiet) {
+    Rig rig;
+    rig.storage->drives = {kStick, kDisk};
+    rig.storage->volumes = {volume(QStringLiteral("/dev/sdb1"), QStringLiteral("/media/u/A"), kStick),
+                            volume(QStringLiteral("/dev/sda1"), QStringLiteral("/"), kDisk)};
+    const QString stick = QStringLiteral("/blocks/dev/sdb1");
+    EXPECT_EQ(GetUsbDeviceId(*rig.t, stick), kStick.id);
+    EXPECT_EQ(GetUsbDeviceId(*rig.t, QStringLiteral("/blocks/dev/sda1")), QString());
+    EXPECT_FALSE(EjectUsbDrive(*rig.t, QStringLiteral("/blocks/dev/sda1"), false));
+    EXPECT_TRUE(rig.t.dialogs->boxes.isEmpty());
+
+    rig.storage->refusal = ReleaseResult{ReleaseResult::Busy, QStringLiteral("/media/u/A"), {}};
+    EXPECT_FALSE(EjectUsbDrive(*rig.t, stick, true));
+    EXPECT_TRUE(rig.t.dialogs->boxes.isEmpty());
+    EXPECT_FALSE(EjectUsbDrive(*rig.t, stick, false));
+    ASSERT_EQ(rig.t.dialogs->boxes.size(), 1);
+    EXPECT_EQ(rig.t.dialogs->boxes.last().text,
+              QStringLiteral("Das Gerät '/media/u/A' [/media/u/A] kann zur Zeit nicht deaktiviert werden. "
+                             "Wiederholen Sie den Vorgang später."));
+    EXPECT_EQ(rig.t.dialogs->boxes.last().icon, MsgIcon::Exclamation);
+
+    // A refusal that names nothing (the service did not answer) stays silent.
+    rig.storage->refusal = ReleaseResult{ReleaseResult::TimedOut, {}, {}};
+    EXPECT_FALSE(EjectUsbDrive(*rig.t, stick, false));
+    EXPECT_EQ(rig.t.dialogs->boxes.size(), 1);
+
+    rig.storage->refusal.reset();
+    EXPECT_TRUE(EjectUsbDrive(*rig.t, stick, false));
+    EXPECT_EQ(rig.t.dialogs->boxes.last().text,
+              QStringLiteral("Das Gerät 'USB-Massenspeichert' [/media/u/A] kann jetzt entfernt werden."));
+    EXPECT_EQ(rig.t.dialogs->boxes.last().icon, MsgIcon::Information);
+}
+
+TEST(UsbRemoval, TypingIntoTheComboRebuildsTheListAndSelectsTheFirst) {
+    Rig rig;
+    rig.storage->drives = {kStick};
+    rig.storage->volumes = {volume(QStringLiteral("/dev/sdb1"), QStringLiteral("/media/u/A"), kStick)};
+    frmMain1& w = rig.open();
+    rig.storage->volumes << volume(QStringLiteral("/dev/sdb2"), QStringLiteral("/media/u/B"), kStick);
+    w.cbDrive->setCurrentIndex(-1);
+    QTest::keyClick(w.cbDrive->lineEdit(), Qt::Key_X);
+    EXPECT_EQ(rig.listed(w), (QStringList{QStringLiteral("/media/u/A=0"), QStringLiteral("/media/u/B=1")}));
+    EXPECT_EQ(w.cbDrive->currentIndex(), 0);
+}
+
+TEST(UsbRemoval, RefreshingBringsTheWindowBackToTheBottomRightCorner) {
+    Rig rig;
+    frmMain1& w = rig.open();
+    w.show();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(w.frameGeometry().bottomRight(), area.bottomRight());
+    EXPECT_EQ(w.caption(), QStringLiteral("USB-Laufwerk / Stick sicher entfernen"));
+    w.move(10, 10);
+    w.xpButton2->click();
+    TestProgram::settle();
+    frmMain1* fresh = rig.t->loadedForm<frmMain1>();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, &w);
+    EXPECT_EQ(fresh->frameGeometry().bottomRight(), area.bottomRight());
+    EXPECT_TRUE(fresh->isVisible());
+}
+
+TEST(UsbRemoval, BeendenUnloadsTheWindow) {
+    Rig rig;
+    frmMain1& w = rig.open();
+    w.xpButton3->click();
+    EXPECT_FALSE(rig.t->isLoaded<frmMain1>());
+}
+
+}  // namespace
