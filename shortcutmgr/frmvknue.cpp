@@ -154,11 +154,9 @@ QCheckBox* makeBox(Form& form, const frmvknüe::Box& b, QWidget* container) {
 void frmvknüe::designDesktopFrame() {
     Frame1 = add<QGroupBox>(QStringLiteral("Frame1"), xpPanel1, 240, 1200, 3135, 6615);
     Frame1->setTitle(QStringLiteral("-Desktop-Verknüpfungen"));
-    Label4 = add<Label>(QStringLiteral("Label4"), Frame1, 120, 360, 2895, 465);
-    Label4->setWordWrap(true);
-    Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label4 = add<Label>(QStringLiteral("Label4"), Frame1, 120, 360, 2895, 255);
     Label4->setText(QStringLiteral("Geignet für Windows 10 / 8.x / 7 / Vista )"));
-    Label1 = add<Label>(QStringLiteral("Label1"), Frame1, 120, 840, 2895, 675);
+    Label1 = add<Label>(QStringLiteral("Label1"), Frame1, 120, 840, 2895, 615);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setText(QStringLiteral(" Aktivieren Sie die gewünschte Option und Klicken Sie auf Ausgewählte "
