@@ -3,7 +3,8 @@
 # adjustable countdown and the six always-on-top countdowns, each counting a
 # saved duration from a program folder of its own, under a private Xvfb; then
 # the processor time one always-on-top countdown uses while it counts for
-# 30 seconds (its timers only; near zero is right).
+# 30 seconds (its timers only; near zero is right), beside an adjustable
+# countdown's.
 #
 #   bench/countdowns.sh [build/bin] [runs] [idle seconds]
 #
@@ -106,21 +107,24 @@ for p in "${programs[@]}"; do
 done
 
 # Processor time while counting: user + system ticks of the process over the
-# idle period, as a share of one processor.
-./pinnatiksperren >/dev/null 2>&1 &
-pid=$!
-until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do
-    kill -0 "$pid" 2>/dev/null || { echo "countdowns.sh: pinnatiksperren zeigte kein Fenster" >&2; exit 1; }
-    sleep 0.05
-done
-sleep 2
+# idle period, as a share of one processor; the adjustable countdown, which
+# only counts, for comparison.
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-before=$(ticks "$pid")
-sleep "$idle"
-after=$(ticks "$pid")
-kill "$pid" 2>/dev/null
-wait "$pid" 2>/dev/null
 hz=$(getconf CLK_TCK)
-awk -v d=$((after - before)) -v hz="$hz" -v s="$idle" 'BEGIN {
-    printf "pinnatiksperren zählt %d s: %.2f s Prozessorzeit (%.2f %% eines Prozessors)\n", s, d / hz, 100 * d / hz / s
-}'
+for p in tikosperren1 pinnatiksperren; do
+    "./$p" >/dev/null 2>&1 &
+    pid=$!
+    until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do
+        kill -0 "$pid" 2>/dev/null || { echo "countdowns.sh: $p zeigte kein Fenster" >&2; exit 1; }
+        sleep 0.05
+    done
+    sleep 2
+    before=$(ticks "$pid")
+    sleep "$idle"
+    after=$(ticks "$pid")
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    awk -v p="$p" -v d=$((after - before)) -v hz="$hz" -v s="$idle" 'BEGIN {
+        printf "%s zählt %d s: %.2f s Prozessorzeit (%.2f %% eines Prozessors)\n", p, s, d / hz, 100 * d / hz / s
+    }'
+done

@@ -14,6 +14,12 @@ extern const QString QuickLaunchFolder;  // "..\..\..\..\..\..\AppData\Roaming\M
 // arguments. A target given as the program folder, a backslash and a program
 // file name ("...\qortimer.exe") starts that program of the program folder.
 // True when the shortcut was written. The target is not checked.
+// The folder a window's three option buttons choose: the first gives the
+// desktop, else the second the Startup folder, else Quick Launch.
+inline const QString& FolderFromOptions(bool option0, bool option1) {
+    return option0 ? DesktopFolder : option1 ? StartupFolder : QuickLaunchFolder;
+}
+
 bool CreateShellShortcut(Program& program, const QString& folder, const QString& target, const QString& linkName,
                          int privateFlag = -1);
 

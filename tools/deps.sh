@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev
   libx11-dev libxext-dev libxtst-dev libxss-dev libcanberra-dev
-  xvfb xauth xdotool x11-utils fonts-liberation2 openbox wmctrl
+  xvfb xauth xdotool x11-utils fonts-liberation2 openbox wmctrl trayer
   dbus dbus-daemon python3-dbusmock
   systemd libsecret-tools
   libsodium-dev openssl python3

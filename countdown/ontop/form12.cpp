@@ -155,9 +155,9 @@ void Form12::design() {
 
     Frame4 = add<QGroupBox>(QStringLiteral("Frame4"), nullptr, 3840, 840, 3135, 1095);
     Frame4->setTitle(QStringLiteral("Einstellungen"));
-    chkSound = add<QCheckBox>(QStringLiteral("chkSound"), Frame4, 120, 360, 2895, 255);
+    chkSound = add<QCheckBox>(QStringLiteral("chkSound"), Frame4, 120, 360, 2895, 300);
     chkSound->setText(QStringLiteral("Warnton an     (Empfohlen !)"));
-    Check1 = add<QCheckBox>(QStringLiteral("Check1"), Frame4, 120, 720, 2895, 255);
+    Check1 = add<QCheckBox>(QStringLiteral("Check1"), Frame4, 120, 720, 2895, 300);
     Check1->setText(QStringLiteral("Fenster blinkt  (Empfohlen !)"));
     for (QCheckBox* c : {chkSound, Check1}) {
         setFontHint(c, QStringLiteral("MS Sans Serif"), 8.25, true);
@@ -181,9 +181,9 @@ void Form12::design() {
     Frame3->setVisible(false);
     Label1 = add<Label>(QStringLiteral("Label1"), Frame3, 120, 360, 3015, 255);
     Label1->setText(QStringLiteral("Std.:           Min.:           Sek.:"));
-    Combo1 = add<QComboBox>(QStringLiteral("Combo1"), Frame3, 120, 600, 735, 315);
-    Combo2 = add<QComboBox>(QStringLiteral("Combo2"), Frame3, 1200, 600, 735, 315);
-    Combo3 = add<QComboBox>(QStringLiteral("Combo3"), Frame3, 2280, 600, 735, 315);
+    Combo1 = add<QComboBox>(QStringLiteral("Combo1"), Frame3, 120, 600, 735, 330);
+    Combo2 = add<QComboBox>(QStringLiteral("Combo2"), Frame3, 1200, 600, 735, 330);
+    Combo3 = add<QComboBox>(QStringLiteral("Combo3"), Frame3, 2280, 600, 735, 330);
     for (QComboBox* c : {Combo1, Combo2, Combo3}) {
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
@@ -246,37 +246,37 @@ void Form12::design() {
     xpButton4->setText(QStringLiteral("Beenden"));
 
     // Below the visible area or invisible; no code moves or shows them.
-    Command1 = add<QPushButton>(QStringLiteral("Command1"), nullptr, 240, 7800, 1935, 495);
+    Command1 = add<QPushButton>(QStringLiteral("Command1"), nullptr, 240, 7800, 2055, 495);
     Command1->setText(QStringLiteral("Command1 speichern"));
-    Command2 = add<QPushButton>(QStringLiteral("Command2"), nullptr, 2280, 7800, 1935, 495);
+    Command2 = add<QPushButton>(QStringLiteral("Command2"), nullptr, 2400, 7800, 2055, 495);
     Command2->setText(QStringLiteral("Command2 einlesen"));
-    Command3 = add<QPushButton>(QStringLiteral("Command3"), nullptr, 4320, 7800, 1935, 495);
+    Command3 = add<QPushButton>(QStringLiteral("Command3"), nullptr, 4560, 7800, 2055, 495);
     Command3->setText(QStringLiteral("Monitor ein"));
-    Command4 = add<QPushButton>(QStringLiteral("Command4"), nullptr, 6360, 7800, 1935, 495);
+    Command4 = add<QPushButton>(QStringLiteral("Command4"), nullptr, 6720, 7800, 2055, 495);
     Command4->setText(QStringLiteral("Monitor aus"));
-    xpButton6 = add<XpButton>(QStringLiteral("xpButton6"), nullptr, 8400, 7800, 1935, 495);
+    xpButton6 = add<XpButton>(QStringLiteral("xpButton6"), nullptr, 8880, 7800, 2055, 495);
     xpButton6->setText(QStringLiteral("Fenster Minimieren"));
 
     Frame1 << add<QGroupBox>(QStringLiteral("Frame1"), nullptr, 240, 8400, 4695, 1335, 1);
     Frame1[1]->setVisible(false);
-    Option1 << add<QRadioButton>(QStringLiteral("Option1"), nullptr, 5160, 8400, 1815, 255, 0);
+    Option1 << add<QRadioButton>(QStringLiteral("Option1"), nullptr, 5160, 8400, 1815, 300, 0);
     Option1[0]->setText(QStringLiteral("Option1"));
     Option1[0]->setChecked(true);
     const char* const frameOptions[] = {"Einträge beim Beenden sichern", "Einträge beim Beenden löschen",
                                         "Einträge beim Beenden nicht sichern "};
     for (int i = 1; i <= 3; ++i) {
-        Option1 << add<QRadioButton>(QStringLiteral("Option1"), Frame1[1], 120, 120 + (i - 1) * 360, 4455, 255, i);
+        Option1 << add<QRadioButton>(QStringLiteral("Option1"), Frame1[1], 120, 120 + (i - 1) * 360, 4455, 300, i);
         Option1[i]->setText(QString::fromUtf8(frameOptions[i - 1]));
     }
-    Option2 << add<QRadioButton>(QStringLiteral("Option2"), nullptr, 5160, 8760, 1815, 255, 0);
+    Option2 << add<QRadioButton>(QStringLiteral("Option2"), nullptr, 5160, 8760, 1815, 300, 0);
     Option2[0]->setText(QStringLiteral("Option2"));
 
     frmWindowPos = add<QGroupBox>(QStringLiteral("frmWindowPos"), nullptr, 7200, 8400, 3735, 975);
     frmWindowPos->setTitle(QStringLiteral("Fenster &Position"));
     frmWindowPos->setVisible(false);
-    optTopmost = add<QRadioButton>(QStringLiteral("optTopmost"), frmWindowPos, 120, 240, 3495, 255);
+    optTopmost = add<QRadioButton>(QStringLiteral("optTopmost"), frmWindowPos, 120, 240, 3495, 300);
     optTopmost->setText(QStringLiteral("&Fenster rimmer sichtbar (ontop)"));
-    optNonTopmost = add<QRadioButton>(QStringLiteral("optNonTopmost"), frmWindowPos, 120, 600, 3495, 255);
+    optNonTopmost = add<QRadioButton>(QStringLiteral("optNonTopmost"), frmWindowPos, 120, 600, 3495, 300);
     optNonTopmost->setText(QStringLiteral("&Normale Einstellung"));
     optNonTopmost->setChecked(true);
 

@@ -1,11 +1,15 @@
 #include <QApplication>
 
 #include "form12.h"
+#include "sessionend.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const tiko::ontop::Build* build = tiko::ontop::buildNamed(QStringLiteral(TIKO_ONTOP_BUILD));
     if (!build) return 2;
     tiko::Program program(tiko::processInfo(build->programFile(), tiko::ontop::kTitle, {1, 0, 0}));
+    // The window has no close button; the end of the session closes it and
+    // so saves its options.
+    tiko::unloadWhenSessionEnds(program);
     return program.run<tiko::ontop::Form12>();
 }

@@ -15,12 +15,8 @@ class frmAbout2 : public Form {
 public:
     explicit frmAbout2(Program& program);
 
-    // Starts the system information program named in the registry, or says
-    // that it is not available.
+    // The About routines every About window carries (aboutsysinfo.h).
     void StartSysInfo();
-    // Reads one value as text: REG_SZ as its text, REG_DWORD as "&h" and eight
-    // upper-case hex digits; any other type leaves `value` as it was. A
-    // missing key or value gives false and an empty text.
     static bool GetKeyValue(Program& program, RegRoot root, const QString& keyName, const QString& valueName,
                             QString& value);
 

@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <csignal>
+
 #include "e2e.h"
 
 // Last: Xlib's macros clash with Qt's names.
@@ -163,4 +165,33 @@ TEST(OnTopEndToEnd, ARunningScreenSaverGetsEscapeKeystrokes) {
     EXPECT_GE(escapes, 2);
     EXPECT_TRUE(bus.calls().contains(QStringLiteral("GetActive"))) << bus.calls().toStdString();
     EXPECT_TRUE(folder.started().isEmpty());
+}
+
+// Ending the session (SIGTERM, SIGHUP) runs the closing: the options are
+// saved, and nothing is started.
+TEST(OnTopEndToEnd, TheSessionsEndSavesTheOptions) {
+    for (int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        ProgramFolder folder;
+        ASSERT_TRUE(folder.copyProgram(QStringLiteral("pinnatikabmelden")));
+        folder.addStub(QStringLiteral("abmelden"));
+        ASSERT_TRUE(writeFile(folder.file(QStringLiteral("TextBoxabmelden.txt")), "00:05:00\r\n"));
+
+        PrivateHome home;
+        const QString settings = home.configHome() + QStringLiteral("/tiko-velbrand/settings.ini");
+        ProgramRun program(home.environment(), QProcess::ForwardedChannels);
+        ASSERT_TRUE(program.start(folder.file(QStringLiteral("pinnatikabmelden")), {}, folder.path()))
+            << program.error().toStdString();
+        const qint64 pid = program.process().processId();
+        ASSERT_TRUE(waitFor([&] { return catchesSignal(pid, signal); }, 10000)) << "no handler for the signal";
+        QThread::msleep(300);
+        ::kill(pid, signal);
+        const Outcome end = program.wait(10000);
+        EXPECT_TRUE(end.finished);
+        EXPECT_EQ(end.status, QProcess::NormalExit);
+        const QByteArray saved = readFile(settings);
+        EXPECT_TRUE(saved.contains("[Optionenabmelden]")) << saved.toStdString();
+        EXPECT_TRUE(saved.contains("Check1.Value=0")) << saved.toStdString();
+        EXPECT_TRUE(folder.started().isEmpty());
+    }
 }

@@ -1,0 +1,10 @@
+#include <QApplication>
+
+#include "frmtray.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    tiko::Program program(tiko::processInfo(QStringLiteral("qordesk.exe"), QStringLiteral("qordesk"), {11, 0, 70}));
+    program.dispatch([&program] { program.form<tiko::frmTray>(); });
+    return program.exec();
+}
