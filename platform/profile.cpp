@@ -1,8 +1,6 @@
 #include "profile.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "textfile.h"
 
@@ -10,34 +8,57 @@ namespace tiko::profile {
 
 namespace {
 
+// Far beyond any profile file the suite writes; a larger file is left alone.
+constexpr qint64 kMaxFileSize = 4 << 20;
+
+// The file's lines with the line end each had, so that lines the caller does
+// not change are written back byte for byte (a bare LF stays a bare LF).
 struct Lines {
     QStringList lines;
+    QStringList ends;  // "\r\n", "\n", or empty for a last line without one
     bool exists = false;
+
+    void insert(int at, const QString& line) {
+        // The line before a new last line gets the line end it lacked.
+        if (at == lines.size() && at > 0 && ends.last().isEmpty()) ends.last() = QStringLiteral("\r\n");
+        lines.insert(at, line);
+        ends.insert(at, QStringLiteral("\r\n"));
+    }
+    void append(const QString& line) { insert(int(lines.size()), line); }
+    void remove(int from, int to) {
+        lines.erase(lines.begin() + from, lines.begin() + to);
+        ends.erase(ends.begin() + from, ends.begin() + to);
+    }
 };
 
 Lines load(const QString& path) {
     Lines l;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return l;
+    QByteArray bytes;
+    if (!readRegularFile(path, bytes, kMaxFileSize)) return l;
     l.exists = true;
-    const QString text = fromCp1252(f.readAll());
-    l.lines = text.split(u'\n');
-    for (QString& line : l.lines)
-        if (line.endsWith(u'\r')) line.chop(1);
-    // The text after the last line end is no line of its own.
-    if (!l.lines.isEmpty() && l.lines.last().isEmpty()) l.lines.removeLast();
+    const QString text = fromCp1252(bytes);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const qsizetype lf = text.indexOf(u'\n', start);
+        // The text after the last line end is a line without one.
+        const qsizetype stop = lf < 0 ? text.size() : lf;
+        QString line = text.mid(start, stop - start);
+        QString end = lf < 0 ? QString() : QStringLiteral("\n");
+        if (line.endsWith(u'\r')) {
+            line.chop(1);
+            end.prepend(u'\r');
+        }
+        l.lines << line;
+        l.ends << end;
+        start = stop + 1;
+    }
     return l;
 }
 
-bool save(const QString& path, const QStringList& lines) {
-    const QFileInfo info(path);
-    if (info.exists() && !info.isWritable()) return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
+bool save(const QString& path, const Lines& l) {
     QString text;
-    for (const QString& line : lines) text += line + QStringLiteral("\r\n");
-    f.write(toCp1252(text));
-    return f.commit();
+    for (qsizetype i = 0; i < l.lines.size(); ++i) text += l.lines.at(i) + l.ends.at(i);
+    return replaceFile(path, toCp1252(text));
 }
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
@@ -158,8 +179,9 @@ bool writeString(const QString& section, const QString& key, const QString& valu
     if (!l.exists && QFileInfo::exists(path)) return false;  // there but unreadable
     const int header = findSection(l.lines, section);
     if (header < 0) {
-        l.lines << QStringLiteral("[%1]").arg(section) << key + u'=' + clean;
-        return save(path, l.lines);
+        l.append(QStringLiteral("[%1]").arg(section));
+        l.append(key + u'=' + clean);
+        return save(path, l);
     }
     const int at = findKey(l.lines, header, key);
     if (at >= 0) {
@@ -170,9 +192,9 @@ bool writeString(const QString& section, const QString& key, const QString& valu
         // from the next section.
         int insertAt = sectionEnd(l.lines, header);
         while (insertAt > header + 1 && trimBlanks(l.lines.at(insertAt - 1)).isEmpty()) --insertAt;
-        l.lines.insert(insertAt, key + u'=' + clean);
+        l.insert(insertAt, key + u'=' + clean);
     }
-    return save(path, l.lines);
+    return save(path, l);
 }
 
 bool deleteKey(const QString& section, const QString& key, const QString& path) {
@@ -181,8 +203,8 @@ bool deleteKey(const QString& section, const QString& key, const QString& path) 
     if (header < 0) return l.exists;
     const int at = findKey(l.lines, header, key);
     if (at < 0) return true;
-    l.lines.removeAt(at);
-    return save(path, l.lines);
+    l.remove(at, at + 1);
+    return save(path, l);
 }
 
 bool deleteSection(const QString& section, const QString& path) {
@@ -190,8 +212,8 @@ bool deleteSection(const QString& section, const QString& path) {
     const int header = findSection(l.lines, section);
     if (header < 0) return l.exists;
     const int end = sectionEnd(l.lines, header);
-    l.lines.erase(l.lines.begin() + header, l.lines.begin() + end);
-    return save(path, l.lines);
+    l.remove(header, end);
+    return save(path, l);
 }
 
 }  // namespace tiko::profile

@@ -8,6 +8,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <optional>
+
+#include "textfile.h"
 
 namespace tiko {
 
@@ -161,23 +164,76 @@ bool valueFromJson(const QJsonValue& j, RegValue& v) {
 
 }  // namespace
 
-QByteArray FileRegistry::serialize(const Hive& hive) {
+namespace {
+
+// Far beyond any store the suite writes; a larger file is left alone.
+constexpr qint64 kMaxStoreSize = 4 << 20;
+
+QString lowered(const QString& name) { return name.toCaseFolded(); }
+
+// The store file as a JSON object: empty where there is no file (or an empty
+// one), nullopt where it cannot be read or is not a store of this format.
+std::optional<QJsonObject> readStore(const QString& file) {
+    if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink()) return QJsonObject();
+    QByteArray bytes;
+    if (!readRegularFile(file, bytes, kMaxStoreSize)) return std::nullopt;
+    if (bytes.trimmed().isEmpty()) return QJsonObject();
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+    const QJsonObject root = doc.object();
+    // A store without a format name is taken as ours; one that names another
+    // format is not.
+    if (root.contains(QStringLiteral("format")) && root.value(QStringLiteral("format")) != QJsonValue(kFormat))
+        return std::nullopt;
+    if (root.contains(QStringLiteral("keys")) && !root.value(QStringLiteral("keys")).isObject()) return std::nullopt;
+    return root;
+}
+
+}  // namespace
+
+QByteArray FileRegistry::serialize(const Hive& hive) { return serialize(hive, {}); }
+
+QByteArray FileRegistry::serialize(const Hive& hive, const QJsonObject& original) {
+    // What the store held but this program cannot read (entries of other
+    // types or shapes, written by a newer version or by hand) stays as it was.
     QJsonObject keys;
+    QHash<QString, QJsonObject> unknownValues;  // by folded key path
+    const QJsonObject oldKeys = original.value(QStringLiteral("keys")).toObject();
+    for (auto it = oldKeys.begin(); it != oldKeys.end(); ++it) {
+        const QString path = normalKey(it.key());
+        if (path.isEmpty() || !it.value().isObject()) {
+            keys.insert(it.key(), it.value());
+            continue;
+        }
+        const QJsonObject values = it.value().toObject();
+        for (auto v = values.begin(); v != values.end(); ++v) {
+            RegValue ignored;
+            if (!valueFromJson(v.value(), ignored)) unknownValues[lowered(path)].insert(v.key(), v.value());
+        }
+    }
     for (const auto& k : hive) {
         QJsonObject values;
+        const QJsonObject unknown = unknownValues.take(lowered(k.path));
+        for (auto u = unknown.begin(); u != unknown.end(); ++u)
+            if (findValue(k, u.key()) < 0) values.insert(u.key(), u.value());
         for (const auto& [name, value] : k.values) values.insert(name, valueToJson(value));
         keys.insert(k.path, values);
     }
-    QJsonObject root;
+    QJsonObject root = original;
     root.insert(QStringLiteral("format"), kFormat);
     root.insert(QStringLiteral("keys"), keys);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
 Registry::Hive FileRegistry::parse(const QByteArray& json) {
-    Hive hive;
     const QJsonDocument doc = QJsonDocument::fromJson(json);
-    const QJsonObject keys = doc.object().value(QStringLiteral("keys")).toObject();
+    return parse(doc.object());
+}
+
+Registry::Hive FileRegistry::parse(const QJsonObject& root) {
+    Hive hive;
+    const QJsonObject keys = root.value(QStringLiteral("keys")).toObject();
     for (auto it = keys.begin(); it != keys.end(); ++it) {
         const QString path = normalKey(it.key());
         if (path.isEmpty() || !it.value().isObject()) continue;
@@ -202,18 +258,20 @@ Registry::Hive FileRegistry::parse(const QByteArray& json) {
 }
 
 Registry::Hive FileRegistry::load(RegRoot root) {
-    QFile f(fileOf(root));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return parse(f.readAll());
+    // A store that cannot be read holds nothing this program can use.
+    return parse(readStore(fileOf(root)).value_or(QJsonObject()));
 }
 
 bool FileRegistry::save(RegRoot root, const Hive& hive) {
     const QString file = fileOf(root);
     if (file.isEmpty()) return false;
+    // A damaged store, or one of another format, is never overwritten.
+    const std::optional<QJsonObject> original = readStore(file);
+    if (!original) return false;
     if (!QDir().mkpath(QFileInfo(file).absolutePath())) return false;
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly)) return false;
-    const QByteArray data = serialize(hive);
+    const QByteArray data = serialize(hive, *original);
     if (out.write(data) != data.size()) {
         out.cancelWriting();
         return false;

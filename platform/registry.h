@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -78,9 +79,12 @@ public:
     static QString defaultMachineFile();
     static QString defaultUserFile();
 
-    // The file format, shared with tests.
+    // The file format, shared with tests. Written over an original store,
+    // the entries of the original that this store cannot read are kept.
     static QByteArray serialize(const Hive& hive);
+    static QByteArray serialize(const Hive& hive, const QJsonObject& original);
     static Hive parse(const QByteArray& json);
+    static Hive parse(const QJsonObject& root);
 
 protected:
     Hive load(RegRoot root) override;

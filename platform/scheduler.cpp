@@ -5,13 +5,63 @@
 
 namespace tiko {
 
+namespace {
+
+QDate dayOrToday(const QDate& d) { return d.isValid() ? d : QDate::currentDate(); }
+
+// "Montag, Mittwoch und Freitag"
+QString dayList(int days) {
+    static const char* const names[] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
+    QStringList out;
+    for (int qtDay = 1; qtDay <= 7; ++qtDay)
+        if (days & weekday::bit(qtDay)) out << QString::fromUtf8(names[qtDay - 1]);
+    if (out.size() < 2) return out.value(0);
+    const QString last = out.takeLast();
+    return out.join(QStringLiteral(", ")) + QStringLiteral(" und ") + last;
+}
+
+// "um 06:00 Uhr", or with a repetition "von 06:00 bis 21:00 Uhr alle 3 Stunden".
+QString timesText(const TaskTrigger& t) {
+    const QTime start = t.startTime.isValid() ? t.startTime : QTime(0, 0);
+    const QString from = start.toString(QStringLiteral("HH:mm"));
+    const QList<int> hours = t.hours();
+    if (hours.size() < 2) return QStringLiteral("um %1 Uhr").arg(from);
+    const QString to = QTime(hours.last(), start.minute()).toString(QStringLiteral("HH:mm"));
+    const QString every =
+        t.repeatHours == 1 ? QStringLiteral("stündlich") : QStringLiteral("alle %1 Stunden").arg(t.repeatHours);
+    return QStringLiteral("von %1 bis %2 Uhr %3").arg(from, to, every);
+}
+
+}  // namespace
+
+int TaskTrigger::effectiveWeekDays() const {
+    const int days = weekDays & 0x7f;
+    return days ? days : weekday::bit(dayOrToday(beginDay).dayOfWeek());
+}
+
+int TaskTrigger::effectiveMonthDay() const {
+    return monthDay >= 1 && monthDay <= 31 ? monthDay : dayOrToday(beginDay).day();
+}
+
+QList<int> TaskTrigger::hours() const {
+    const int start = startTime.isValid() ? startTime.hour() : 0;
+    QList<int> out{start};
+    if (repeatHours >= 1 && repeatHours <= 23)
+        for (int h = start + repeatHours; h <= 23; h += repeatHours) out << h;
+    return out;
+}
+
 QString triggerText(const TaskTrigger& t) {
     if (!t.calendar.isEmpty()) return QStringLiteral("Zeitplan: %1").arg(t.calendar);
-    const QString time = t.startTime.isValid() ? t.startTime.toString(QStringLiteral("HH:mm")) : QStringLiteral("00:00");
     const QString day = t.beginDay.isValid() ? t.beginDay.toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("?");
+    const QString times = timesText(t);
     switch (t.effectiveType()) {
-        case TriggerOnce: return QStringLiteral("Einmal am %1 um %2 Uhr").arg(day, time);
-        case TriggerDaily: return QStringLiteral("Täglich um %1 Uhr, ab dem %2").arg(time, day);
+        case TriggerOnce: return QStringLiteral("Einmal am %1 %2").arg(day, times);
+        case TriggerDaily: return QStringLiteral("Täglich %1, ab dem %2").arg(times, day);
+        case TriggerWeekly:
+            return QStringLiteral("Wöchentlich am %1 %2, ab dem %3").arg(dayList(t.effectiveWeekDays()), times, day);
+        case TriggerMonthly:
+            return QStringLiteral("Monatlich am %1. %2, ab dem %3").arg(t.effectiveMonthDay()).arg(times, day);
         case TriggerIdle: return QStringLiteral("Im Leerlauf (nach 10 Minuten ohne Eingabe)");
         default: return QStringLiteral("Unbekannter Auslöser (Typ %1)").arg(t.effectiveType());
     }

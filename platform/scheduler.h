@@ -29,7 +29,20 @@ constexpr quint32 SystemRequired = 0x1000;
 constexpr quint32 RunOnlyIfLoggedOn = 0x2000;
 }  // namespace taskflag
 
-enum TriggerType { TriggerOnce = 0, TriggerDaily = 1, TriggerIdle = 5 };
+enum TriggerType { TriggerOnce = 0, TriggerDaily = 1, TriggerWeekly = 2, TriggerMonthly = 3, TriggerIdle = 5 };
+
+// Days of the week of a weekly trigger, as bits.
+namespace weekday {
+constexpr int Sunday = 0x1;
+constexpr int Monday = 0x2;
+constexpr int Tuesday = 0x4;
+constexpr int Wednesday = 0x8;
+constexpr int Thursday = 0x10;
+constexpr int Friday = 0x20;
+constexpr int Saturday = 0x40;
+// The bit of a Qt day of the week (1 = Monday ... 7 = Sunday).
+constexpr int bit(int qtDay) { return qtDay == 7 ? Sunday : 1 << qtDay; }
+}  // namespace weekday
 
 // One trigger of a task. A trigger whose type was never set runs as the
 // scheduler's default type (once).
@@ -38,11 +51,23 @@ struct TaskTrigger {
     QDate beginDay;
     QTime startTime;
     int further = 0;
+    // Weekly: the days (weekday bits); none means the begin day's weekday.
+    int weekDays = 0;
+    // Monthly: the day of the month (1 to 31); 0 means the begin day's.
+    int monthDay = 0;
+    // Every so many hours from the start time to the end of each day it
+    // runs on; 0 for once a day.
+    int repeatHours = 0;
     // A schedule the planner did not write (a timer of another tool), kept as
     // the scheduler's own expression; empty for the planner's triggers.
     QString calendar;
 
     int effectiveType() const { return type.value_or(TriggerOnce); }
+    int effectiveWeekDays() const;
+    int effectiveMonthDay() const;
+    // The hours of the day it runs at: the start hour, then every
+    // repeatHours up to 23.
+    QList<int> hours() const;
     bool operator==(const TaskTrigger&) const = default;
 };
 
@@ -59,6 +84,8 @@ struct TaskData {
     // Not made by the planner (or not readable): shown, run and deleted, but
     // its settings cannot be changed here.
     bool foreign = false;
+    // Installed for every user (a system folder): shown and run only.
+    bool readOnly = false;
     bool operator==(const TaskData&) const = default;
 };
 
@@ -144,6 +171,9 @@ public:
     // Empty when a task asking to wake the computer gets that wake; otherwise
     // a German sentence that says why it cannot.
     virtual QString wakeLimitation() { return {}; }
+    // Once after the scheduler stopped answering: a German sentence that says
+    // so; empty otherwise and every later time.
+    virtual QString takeSilenceNotice() { return {}; }
 
     // Used by ScheduledTask.
     virtual void saveTask(TaskData& data) = 0;

@@ -8,13 +8,14 @@
 namespace tiko {
 
 namespace {
-const int kTypes[] = {TriggerOnce, TriggerDaily, TriggerIdle};
-}
+const int kTypes[] = {TriggerOnce, TriggerDaily, TriggerWeekly, TriggerMonthly, TriggerIdle};
+constexpr int kTypeCount = int(std::size(kTypes));
+}  // namespace
 
 TaskSettingsSheet::TaskSettingsSheet(const TaskData& data, const QString& wakeLimitation, QWidget* parent)
     : QDialog(parent), data_(data), wakeLimitation_(wakeLimitation) {
     setWindowTitle(QStringLiteral("Task-Einstellungen: %1").arg(data.name));
-    auto* form = new QFormLayout;
+    auto* form = form_ = new QFormLayout;
     program = new QLineEdit(data.program);
     browse = new QPushButton(QStringLiteral("Durchsuchen..."));
     auto* row = new QHBoxLayout;
@@ -23,16 +24,37 @@ TaskSettingsSheet::TaskSettingsSheet(const TaskData& data, const QString& wakeLi
     form->addRow(QStringLiteral("Programm:"), row);
 
     triggerType = new QComboBox;
-    triggerType->addItems({QStringLiteral("Einmal"), QStringLiteral("Täglich"),
-                           QStringLiteral("Im Leerlauf (Nach 10 Minuten)")});
+    triggerType->addItems({QStringLiteral("Einmal"), QStringLiteral("Täglich"), QStringLiteral("Wöchentlich"),
+                           QStringLiteral("Monatlich"), QStringLiteral("Im Leerlauf (Nach 10 Minuten)")});
     form->addRow(QStringLiteral("Ausführen:"), triggerType);
     day = new QDateEdit;
     day->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     day->setCalendarPopup(true);
     form->addRow(QStringLiteral("Tag:"), day);
+    auto* days = daysRow_ = new QHBoxLayout;
+    for (const char* name : {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"}) {
+        weekDays << new QCheckBox(QString::fromUtf8(name));
+        days->addWidget(weekDays.last());
+    }
+    days->addStretch(1);
+    form->addRow(QStringLiteral("Wochentage:"), days);
+    monthDay = new QSpinBox;
+    monthDay->setRange(1, 31);
+    monthDay->setSuffix(QStringLiteral("."));
+    monthDay->setToolTip(QStringLiteral("In Monaten ohne diesen Tag läuft der Task nicht."));
+    form->addRow(QStringLiteral("Tag des Monats:"), monthDay);
     time = new QTimeEdit;
     time->setDisplayFormat(QStringLiteral("HH:mm"));
     form->addRow(QStringLiteral("Uhrzeit:"), time);
+    repeat = new QCheckBox(QStringLiteral("Wiederholen alle"));
+    repeatHours = new QSpinBox;
+    repeatHours->setRange(1, 23);
+    auto* repeatRow = repeatRow_ = new QHBoxLayout;
+    repeatRow->addWidget(repeat);
+    repeatRow->addWidget(repeatHours);
+    repeatRow->addWidget(new QLabel(QStringLiteral("Stunden, bis der Tag zu Ende ist")));
+    repeatRow->addStretch(1);
+    form->addRow(QString(), repeatRow);
     wake = new QCheckBox(QStringLiteral("Computer zum Ausführen des Tasks reaktivieren"));
     form->addRow(QString(), wake);
     enabled = new QCheckBox(QStringLiteral("Aktiviert (geplanter Task wird zur angegebenen Zeit ausgeführt)"));
@@ -44,14 +66,18 @@ TaskSettingsSheet::TaskSettingsSheet(const TaskData& data, const QString& wakeLi
     const int typeIndex = first.calendar.isEmpty() ? int(std::find(std::begin(kTypes), std::end(kTypes),
                                                                    first.effectiveType()) - std::begin(kTypes))
                                                    : 0;
-    triggerType->setCurrentIndex(typeIndex < 3 ? typeIndex : 0);
+    triggerType->setCurrentIndex(typeIndex < kTypeCount ? typeIndex : 0);
     day->setDate(first.beginDay.isValid() ? first.beginDay : QDate::currentDate());
+    for (int i = 0; i < weekDays.size(); ++i) weekDays[i]->setChecked(first.effectiveWeekDays() & weekday::bit(i + 1));
+    monthDay->setValue(first.effectiveMonthDay());
     time->setTime(first.startTime.isValid() ? first.startTime : QTime(0, 0));
+    repeat->setChecked(first.repeatHours > 0);
+    repeatHours->setValue(first.repeatHours > 0 ? first.repeatHours : 1);
     wake->setChecked(data.flags & taskflag::SystemRequired);
     enabled->setChecked(!(data.flags & taskflag::Disabled));
 
     buttons = new QDialogButtonBox;
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    okButton_ = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -60,10 +86,9 @@ TaskSettingsSheet::TaskSettingsSheet(const TaskData& data, const QString& wakeLi
         if (!f.isEmpty()) program->setText(f);
     });
     connect(wake, &QCheckBox::toggled, this, &TaskSettingsSheet::updateNote);
-    connect(triggerType, &QComboBox::currentIndexChanged, this, [this] {
-        day->setEnabled(triggerType->currentIndex() == 0 && !data_.foreign);
-        time->setEnabled(triggerType->currentIndex() != 2 && !data_.foreign);
-    });
+    connect(triggerType, &QComboBox::currentIndexChanged, this, &TaskSettingsSheet::updateRows);
+    connect(repeat, &QCheckBox::toggled, this, &TaskSettingsSheet::updateRows);
+    for (QCheckBox* box : weekDays) connect(box, &QCheckBox::toggled, this, &TaskSettingsSheet::updateRows);
 
     auto* top = new QVBoxLayout(this);
     if (data.foreign) {
@@ -71,21 +96,48 @@ TaskSettingsSheet::TaskSettingsSheet(const TaskData& data, const QString& wakeLi
                                                "Einstellungen werden hier nur angezeigt."));
         info->setWordWrap(true);
         top->addWidget(info);
-        for (QWidget* w : std::initializer_list<QWidget*>{program, browse, triggerType, day, time, wake, enabled})
+        for (QWidget* w : std::initializer_list<QWidget*>{program, browse, triggerType, day, monthDay, time, repeat,
+                                                          repeatHours, wake, enabled})
             w->setEnabled(false);
+        for (QCheckBox* box : weekDays) box->setEnabled(false);
         if (!first.calendar.isEmpty()) triggerType->setItemText(0, first.calendar);
     }
     top->addLayout(form);
     top->addWidget(wakeNote);
     top->addWidget(buttons);
-    emit triggerType->currentIndexChanged(triggerType->currentIndex());
+    updateRows();
     updateNote();
+}
+
+int TaskSettingsSheet::checkedDays() const {
+    int days = 0;
+    for (int i = 0; i < weekDays.size(); ++i)
+        if (weekDays[i]->isChecked()) days |= weekday::bit(i + 1);
+    return days;
+}
+
+void TaskSettingsSheet::updateRows() {
+    const int type = kTypes[qBound(0, triggerType->currentIndex(), kTypeCount - 1)];
+    const bool foreign = data_.foreign;
+    // Another tool's schedule is shown as its own expression only.
+    form_->setRowVisible(day, type == TriggerOnce);
+    form_->setRowVisible(daysRow_, type == TriggerWeekly && !foreign);
+    form_->setRowVisible(repeatRow_, type != TriggerIdle && !foreign);
+    form_->setRowVisible(monthDay, type == TriggerMonthly && !foreign);
+    form_->setRowVisible(time, type != TriggerIdle);
+    repeatHours->setEnabled(repeat->isChecked() && !foreign);
+    if (foreign) day->setEnabled(false);
+    // A weekly task needs a day to run on.
+    okButton_->setEnabled(type != TriggerWeekly || checkedDays() != 0 || foreign);
+    adjustSize();
 }
 
 void TaskSettingsSheet::updateNote() {
     const bool show = wake->isChecked() && !wakeLimitation_.isEmpty();
     wakeNote->setText(show ? QStringLiteral("Hinweis: ") + wakeLimitation_ : QString());
     wakeNote->setVisible(show);
+    // The sheet grows and shrinks with what it shows, so nothing is squeezed.
+    adjustSize();
 }
 
 TaskData TaskSettingsSheet::result() const {
@@ -94,12 +146,21 @@ TaskData TaskSettingsSheet::result() const {
     d.program = program->text().trimmed();
     if (d.triggers.isEmpty()) d.triggers << TaskTrigger{};
     TaskTrigger& t = d.triggers.first();
-    const int type = kTypes[qBound(0, triggerType->currentIndex(), 2)];
+    const int type = kTypes[qBound(0, triggerType->currentIndex(), kTypeCount - 1)];
+    const int repeatEvery = repeat->isChecked() && type != TriggerIdle ? repeatHours->value() : 0;
     // An unchanged trigger keeps what it had, its unset type included.
-    if (!(t.effectiveType() == type && t.beginDay == day->date() && t.startTime == time->time())) {
+    bool same = t.calendar.isEmpty() && t.effectiveType() == type && t.startTime == time->time() &&
+                t.repeatHours == repeatEvery;
+    if (type == TriggerOnce) same = same && t.beginDay == day->date();
+    if (type == TriggerWeekly) same = same && t.effectiveWeekDays() == checkedDays();
+    if (type == TriggerMonthly) same = same && t.effectiveMonthDay() == monthDay->value();
+    if (!same) {
         t.type = type;
         t.beginDay = day->date();
         t.startTime = time->time();
+        t.weekDays = type == TriggerWeekly ? checkedDays() : 0;
+        t.monthDay = type == TriggerMonthly ? monthDay->value() : 0;
+        t.repeatHours = repeatEvery;
         t.calendar.clear();
         if (t.further == 0) t.further = 1;
     }

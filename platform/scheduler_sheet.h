@@ -6,15 +6,19 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimeEdit>
 
 #include "scheduler.h"
 
 namespace tiko {
 
-// The settings sheet of one task: program, trigger type, day, time, wake and
-// enabled. It edits the first trigger; further triggers stay as they are.
+// The settings sheet of one task: program, trigger type (once, daily, weekly
+// on chosen days, monthly on a day of the month, idle), day, time, a
+// repetition every few hours within the day, wake and enabled. It edits the first trigger; further triggers stay as they are.
 // A task of another tool is shown read-only.
 class TaskSettingsSheet : public QDialog {
     Q_OBJECT
@@ -26,9 +30,13 @@ public:
 
     QLineEdit* program;
     QPushButton* browse;
-    QComboBox* triggerType;  // "Einmal", "Täglich", "Im Leerlauf (Nach 10 Minuten)"
+    QComboBox* triggerType;  // "Einmal", "Täglich", "Wöchentlich", "Monatlich", "Im Leerlauf (Nach 10 Minuten)"
     QDateEdit* day;
+    QList<QCheckBox*> weekDays;  // Monday to Sunday
+    QSpinBox* monthDay;
     QTimeEdit* time;
+    QCheckBox* repeat;
+    QSpinBox* repeatHours;
     QCheckBox* wake;
     QCheckBox* enabled;
     QLabel* wakeNote;
@@ -36,6 +44,12 @@ public:
 
 private:
     void updateNote();
+    void updateRows();
+    int checkedDays() const;
+    QFormLayout* form_;
+    QHBoxLayout* daysRow_;
+    QHBoxLayout* repeatRow_;
+    QPushButton* okButton_;
     TaskData data_;
     QString wakeLimitation_;
 };

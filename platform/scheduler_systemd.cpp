@@ -1,14 +1,17 @@
 #include "scheduler_systemd.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QSaveFile>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
-
-#include <unistd.h>
 
 #include "runtime/errors.h"
 
@@ -29,6 +32,8 @@ QString typeWord(const std::optional<int>& type) {
     switch (*type) {
         case TriggerOnce: return QStringLiteral("once");
         case TriggerDaily: return QStringLiteral("daily");
+        case TriggerWeekly: return QStringLiteral("weekly");
+        case TriggerMonthly: return QStringLiteral("monthly");
         case TriggerIdle: return QStringLiteral("idle");
         default: return QString::number(*type);
     }
@@ -39,6 +44,8 @@ std::optional<int> typeFromWord(const QString& w, bool* ok) {
     if (w == QLatin1String("default")) return std::nullopt;
     if (w == QLatin1String("once")) return TriggerOnce;
     if (w == QLatin1String("daily")) return TriggerDaily;
+    if (w == QLatin1String("weekly")) return TriggerWeekly;
+    if (w == QLatin1String("monthly")) return TriggerMonthly;
     if (w == QLatin1String("idle")) return TriggerIdle;
     const int n = w.toInt(ok);
     return n;
@@ -99,6 +106,22 @@ QString CommandResult::failure() const {
     return detail.isEmpty() ? what : what + u' ' + detail;
 }
 
+namespace {
+
+// A window closed by the window manager while a call runs would be gone when
+// the operation that waits for the call goes on: such requests are refused
+// for the moment, as a click would be held back.
+class HoldCloseRequests : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::Close) return false;
+        e->ignore();
+        return true;
+    }
+};
+
+}  // namespace
+
 CommandResult runSystemctlUser(const QStringList& args, int timeoutMs) {
     CommandResult r;
     QProcess p;
@@ -107,7 +130,38 @@ CommandResult runSystemctlUser(const QStringList& args, int timeoutMs) {
     p.start();
     if (!p.waitForStarted(timeoutMs)) return r;
     r.started = true;
-    if (!p.waitForFinished(timeoutMs)) {
+    bool finished = false;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        // A manager that hangs must not freeze the windows: they repaint and
+        // their clocks tick while the call runs. Clicks and keys are held
+        // back until it is over, so none of them starts a second operation
+        // in the middle of this one.
+        QEventLoop loop;
+        HoldCloseRequests holdCloses;
+        app->installEventFilter(&holdCloses);
+        QTimer limit;
+        limit.setSingleShot(true);
+        QTimer busy;
+        busy.setSingleShot(true);
+        bool cursorSet = false;
+        QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(&busy, &QTimer::timeout, &loop, [&cursorSet] {
+            if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+            QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+            cursorSet = true;
+        });
+        limit.start(timeoutMs);
+        busy.start(300);
+        if (p.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+        app->removeEventFilter(&holdCloses);
+        if (cursorSet) QGuiApplication::restoreOverrideCursor();
+        finished = p.state() == QProcess::NotRunning;
+    } else {
+        finished = p.waitForFinished(timeoutMs);
+    }
+    if (!finished) {
         r.timedOut = true;
         p.kill();
         p.waitForFinished(1000);
@@ -277,16 +331,49 @@ QString forProgram(const QString& program, const QStringList& arguments) {
 
 }  // namespace execline
 
+namespace {
+
+// The days of a weekly trigger as systemd writes them itself: Monday first,
+// three or more days in a row as a range ("Mon..Wed,Fri"); every day as
+// nothing.
+QString calendarDays(int days) {
+    static const char* const names[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    auto has = [days](int qtDay) { return qtDay >= 1 && qtDay <= 7 && (days & weekday::bit(qtDay)); };
+    QStringList out;
+    for (int first = 1; first <= 7; ++first) {
+        if (!has(first)) continue;
+        int last = first;
+        while (has(last + 1)) ++last;
+        const QString a = QString::fromLatin1(names[first - 1]), b = QString::fromLatin1(names[last - 1]);
+        if (last - first >= 2) out << a + QStringLiteral("..") + b;
+        else if (last > first) out << a << b;
+        else out << a;
+        first = last;
+    }
+    return out.size() == 1 && out.first() == QLatin1String("Mon..Sun") ? QString() : out.join(u',');
+}
+
+}  // namespace
+
 QString calendarExpression(const TaskTrigger& t) {
     if (!t.calendar.isEmpty()) return {};
     const QTime time = t.startTime.isValid() ? t.startTime : QTime(0, 0);
-    const QString hm = time.toString(QStringLiteral("HH:mm")) + QStringLiteral(":00");
+    // A repetition within the day is the hour field's "start/step".
+    QString hour = QStringLiteral("%1").arg(time.hour(), 2, 10, QChar(u'0'));
+    if (t.hours().size() > 1) hour += u'/' + QString::number(t.repeatHours);
+    const QString hm = hour + time.toString(QStringLiteral(":mm")) + QStringLiteral(":00");
     switch (t.effectiveType()) {
         case TriggerOnce: {
             const QDate day = t.beginDay.isValid() ? t.beginDay : QDate::currentDate();
             return day.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + hm;
         }
         case TriggerDaily: return QStringLiteral("*-*-* ") + hm;
+        case TriggerWeekly: {
+            const QString days = calendarDays(t.effectiveWeekDays());
+            return (days.isEmpty() ? QString() : days + u' ') + QStringLiteral("*-*-* ") + hm;
+        }
+        case TriggerMonthly:
+            return QStringLiteral("*-*-%1 ").arg(t.effectiveMonthDay(), 2, 10, QChar(u'0')) + hm;
         default: return {};
     }
 }
@@ -297,56 +384,122 @@ QString userUnitFolder() {
     return base + QStringLiteral("/systemd/user");
 }
 
-bool userManagerCanWake() {
-    // The user's manager is "systemd --user" running under our user id; the
-    // wake alarm needs CAP_WAKE_ALARM (bit 35) in its effective set.
-    const QString uid = QString::number(getuid());
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& pid : pids) {
-        bool num = false;
-        pid.toInt(&num);
-        if (!num) continue;
-        QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (!cmd.open(QIODevice::ReadOnly)) continue;
-        const QList<QByteArray> args = cmd.readAll().split('\0');
-        if (args.isEmpty() || !args.first().endsWith("systemd") || !args.contains("--user")) continue;
-        QFile st(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!st.open(QIODevice::ReadOnly)) continue;
-        bool ours = false;
-        quint64 capEff = 0;
-        for (const QByteArray& line : st.readAll().split('\n')) {
-            if (line.startsWith("Uid:")) ours = line.simplified().split(' ').value(1) == uid.toLatin1();
-            if (line.startsWith("CapEff:")) capEff = line.mid(7).trimmed().toULongLong(nullptr, 16);
-        }
-        if (ours) return (capEff >> 35) & 1;
-    }
-    return false;
+QStringList systemUserUnitFolders() {
+    // The user manager's search path after the user's own folder.
+    auto list = [](const char* variable, const QString& fallback) {
+        QStringList out;
+        for (const QString& d : qEnvironmentVariable(variable, fallback).split(u':', Qt::SkipEmptyParts))
+            if (QDir::isAbsolutePath(d)) out << QDir::cleanPath(d) + QStringLiteral("/systemd/user");
+        return out;
+    };
+    QStringList folders = list("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg"));
+    folders << QStringLiteral("/etc/systemd/user");
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime)) folders << QDir::cleanPath(runtime) + QStringLiteral("/systemd/user");
+    folders << QStringLiteral("/run/systemd/user");
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!QDir::isAbsolutePath(dataHome)) dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    folders << QDir::cleanPath(dataHome) + QStringLiteral("/systemd/user");
+    folders << list("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"));
+    folders << QStringLiteral("/usr/local/lib/systemd/user") << QStringLiteral("/usr/lib/systemd/user");
+    folders.removeDuplicates();
+    folders.removeAll(QDir::cleanPath(userUnitFolder()));
+    return folders;
+}
+
+TaskRunContext TaskRunContext::current() {
+    TaskRunContext c;
+    c.workingFolder = QCoreApplication::applicationDirPath();
+    c.display = qEnvironmentVariable("DISPLAY");
+    c.waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
+    c.xauthority = qEnvironmentVariable("XAUTHORITY");
+    return c;
 }
 
 // ---------------------------------------------------------------- scheduler
+
+namespace {
+
+const QString kProbeDescription = QStringLiteral("Quorvel-Taskplaner: Probe, ob ein Zeitgeber den Computer wecken darf");
+
+// The unit files of a folder; a unit masked by a link to /dev/null is none.
+QStringList unitFiles(const QString& folder) {
+    QStringList out;
+    const QDir dir(folder);
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name))
+        if (info.isFile() && info.canonicalFilePath() != QLatin1String("/dev/null")) out << info.fileName();
+    return out;
+}
+
+// Names that hide a unit of a later folder: every entry, masks (links to
+// /dev/null) included.
+QStringList shadowingNames(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+}  // namespace
 
 const QString& SystemdTaskScheduler::idleWatcherUnit() {
     static const QString name = QStringLiteral("qoridle.service");
     return name;
 }
 
+const QString& SystemdTaskScheduler::wakeProbeUnit() {
+    // Without the task prefix: no task name can come to stand for it.
+    static const QString name = QStringLiteral("qorwakeprobe");
+    return name;
+}
+
 SystemdTaskScheduler::SystemdTaskScheduler(Options o)
     : folder_(o.folder.isEmpty() ? userUnitFolder() : o.folder),
-      runner_(o.runner ? o.runner : SystemctlRunner([](const QStringList& a) { return runSystemctlUser(a); })),
+      systemFolders_(o.systemFolders ? *o.systemFolders : systemUserUnitFolders()),
+      runner_(o.runner ? o.runner : SystemctlRunner(runSystemctlUser)),
       idleWatcher_(o.idleWatcher.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/qoridle")
                                            : o.idleWatcher),
-      canWake_(o.canWake ? o.canWake : std::function<bool()>(userManagerCanWake)),
-      sheet_(o.sheet ? o.sheet : TaskSheetRunner(runTaskSettingsSheet)) {}
+      context_(o.context),
+      sheet_(o.sheet ? o.sheet : TaskSheetRunner(runTaskSettingsSheet)),
+      timeoutMs_(o.timeoutMs),
+      silentTimeoutMs_(o.silentTimeoutMs) {
+    systemFolders_.removeAll(folder_);
+}
 
 QString SystemdTaskScheduler::path(const QString& fileName) const { return folder_ + u'/' + fileName; }
 
-QString SystemdTaskScheduler::readFile(const QString& fileName) const {
-    QFile f(path(fileName));
+QString SystemdTaskScheduler::readFile(const QString& fileName) const { return readFileIn(folder_, fileName); }
+
+QString SystemdTaskScheduler::readFileIn(const QString& dir, const QString& fileName) const {
+    QFile f(dir + u'/' + fileName);
     if (f.size() > kMaxUnitFile || !f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.read(kMaxUnitFile));
 }
 
-CommandResult SystemdTaskScheduler::systemctl(const QStringList& args) { return runner_(args); }
+QString SystemdTaskScheduler::folderOf(const QString& fileName, const QString& preferred) const {
+    for (const QString& dir : QStringList{folder_} + systemFolders_)
+        if (QFileInfo::exists(dir + u'/' + fileName)) return dir;
+    return preferred.isEmpty() ? folder_ : preferred;
+}
+
+CommandResult SystemdTaskScheduler::systemctl(const QStringList& args) {
+    // Once a call went unanswered, the next ones get a short wait: a hanging
+    // manager costs the user one long wait, not one per call.
+    const CommandResult r = runner_(args, silent_ ? silentTimeoutMs_ : timeoutMs_);
+    if (r.timedOut) {
+        if (!silenceToldOnce_) silenceNoticePending_ = true;
+        silent_ = true;
+    } else if (r.started) {
+        silent_ = false;
+    }
+    return r;
+}
+
+QString SystemdTaskScheduler::takeSilenceNotice() {
+    if (!silenceNoticePending_) return {};
+    silenceNoticePending_ = false;
+    silenceToldOnce_ = true;
+    return QStringLiteral("Die Aufgabenplanung antwortet nicht: Der systemd-Benutzerdienst (systemctl --user) hat "
+                          "nicht rechtzeitig geantwortet. Status und Laufzeiten der Tasks sind deshalb unbekannt, "
+                          "und Tasks können erst wieder geplant werden, wenn er antwortet.");
+}
 
 void SystemdTaskScheduler::systemctlOrRaise(const QStringList& args) {
     const CommandResult r = systemctl(args);
@@ -356,17 +509,19 @@ void SystemdTaskScheduler::systemctlOrRaise(const QStringList& args) {
 
 void SystemdTaskScheduler::refresh() {
     const CommandResult r = systemctl({QStringLiteral("show"), QStringLiteral("--property=Version")});
-    if (!r.ok())
+    // Without a manager at the first listing there is no task scheduler;
+    // one that stops answering later still leaves its files to list.
+    if (!r.ok() && !answeredOnce_)
         raise(429, QStringLiteral("Die Aufgabenplanung ist nicht erreichbar: Der systemd-Benutzerdienst "
                                   "(systemctl --user) antwortet nicht. %1")
                        .arg(r.failure()));
+    if (r.ok()) answeredOnce_ = true;
     scan();
 }
 
 void SystemdTaskScheduler::scan() {
     entries_.clear();
-    const QDir dir(folder_);
-    const QStringList files = dir.entryList(QDir::Files | QDir::Readable, QDir::Name);
+    const QStringList files = unitFiles(folder_);
     QStringList names;
     auto addEntry = [&](const Entry& e) {
         if (names.contains(e.name)) return;  // the first of two equal names wins
@@ -385,10 +540,12 @@ void SystemdTaskScheduler::scan() {
         e.planner = true;
         e.hasService = true;
         e.hasTimer = files.contains(base + QStringLiteral(".timer"));
+        e.dir = folder_;
         addEntry(e);
     }
     QStringList handled;
     for (const auto& e : entries_) handled << e.base;
+    const QString probe = wakeProbeUnit();
     // Then every other timer, and planner units whose settings cannot be
     // read: listed by their file name. A timer comes before its service, so
     // that a pair shows once.
@@ -398,7 +555,7 @@ void SystemdTaskScheduler::scan() {
             if (timers && f.endsWith(QLatin1String(".timer"))) base = f.chopped(6);
             else if (!timers && f.startsWith(kPrefix) && f.endsWith(QLatin1String(".service"))) base = f.chopped(8);
             else continue;
-            if (handled.contains(base)) continue;
+            if (handled.contains(base) || base == probe) continue;
             handled << base;
             Entry e;
             e.name = f;
@@ -406,8 +563,28 @@ void SystemdTaskScheduler::scan() {
             e.listedFile = f;
             e.hasTimer = timers;
             e.hasService = !timers || files.contains(base + QStringLiteral(".service"));
+            e.dir = folder_;
             addEntry(e);
         }
+    }
+    // Timers the manager loads from the folders installed for every user,
+    // unless an earlier folder holds (or masks) one of that name.
+    QStringList shadowed = shadowingNames(folder_);
+    for (const QString& dir : systemFolders_) {
+        const QStringList here = unitFiles(dir);
+        for (const QString& f : here) {
+            if (!f.endsWith(QLatin1String(".timer")) || shadowed.contains(f)) continue;
+            Entry e;
+            e.name = f;
+            e.base = f.chopped(6);
+            e.listedFile = f;
+            e.hasTimer = true;
+            e.hasService = !folderOf(e.base + QStringLiteral(".service"), QString()).isEmpty();
+            e.dir = dir;
+            e.readOnly = true;
+            addEntry(e);
+        }
+        shadowed << shadowingNames(dir);
     }
 }
 
@@ -451,9 +628,10 @@ TaskData SystemdTaskScheduler::readEntry(const Entry& e) const {
     TaskData d;
     d.name = e.name;
     d.foreign = true;
+    d.readOnly = e.readOnly;
     QString serviceFile = e.base + QStringLiteral(".service");
     if (e.hasTimer) {
-        const UnitFile timer = UnitFile::parse(readFile(e.listedFile));
+        const UnitFile timer = UnitFile::parse(readFileIn(e.dir, e.listedFile));
         for (const QString& c : timer.values(QStringLiteral("Timer"), QStringLiteral("OnCalendar"))) {
             TaskTrigger t;
             t.calendar = c;
@@ -472,7 +650,7 @@ TaskData SystemdTaskScheduler::readEntry(const Entry& e) const {
         if (!unit.isEmpty() && !unit.contains(u'/')) serviceFile = unit;
         d.comment = timer.value(QStringLiteral("Unit"), QStringLiteral("Description"));
     }
-    const UnitFile service = UnitFile::parse(readFile(serviceFile));
+    const UnitFile service = UnitFile::parse(readFileIn(folderOf(serviceFile, e.dir), serviceFile));
     QString exec = service.value(QStringLiteral("Service"), QStringLiteral("ExecStart"));
     while (!exec.isEmpty() && QStringLiteral("@-:+!").contains(exec.at(0))) exec.remove(0, 1);
     const QStringList words = QProcess::splitCommand(exec);
@@ -486,6 +664,10 @@ void SystemdTaskScheduler::remove(const QString& name) {
     const Entry* e = find(name);
     if (!e) raise(5, QStringLiteral("Der Task \"%1\" existiert nicht.").arg(name));
     const Entry entry = *e;
+    if (entry.readOnly)
+        raise(70, QStringLiteral("Der Zeitgeber \"%1\" ist für alle Benutzer installiert (%2) und kann im Taskplaner "
+                                 "nicht gelöscht werden.")
+                      .arg(entry.name, entry.dir));
     QStringList files;
     if (entry.hasTimer) {
         // Stopped first, so that nothing is left armed when the files go.
@@ -505,37 +687,179 @@ void SystemdTaskScheduler::remove(const QString& name) {
     scan();
 }
 
-QString SystemdTaskScheduler::wakeLimitation() {
-    if (canWake_()) return {};
-    return QStringLiteral(
-        "Der Task wurde gespeichert, das automatische Einschalten (Reaktivieren) des Computers ist aber nicht "
-        "möglich: Der Zeitgeber bittet darum (WakeSystem=true), doch der systemd-Dienst des Benutzers darf den "
-        "Computer ohne das Recht CAP_WAKE_ALARM nicht aus dem Ruhezustand wecken. Der Task läuft nur, wenn der "
-        "Computer zu diesem Zeitpunkt eingeschaltet ist.");
+bool SystemdTaskScheduler::probeWake() {
+    // The kernel grants the wake alarm to few user managers, and systemd then
+    // fails the whole timer. Whether this one may is seen only by trying: a
+    // throw-away timer far in the future, armed and taken away again.
+    const QString timer = wakeProbeUnit() + QStringLiteral(".timer");
+    const QString service = wakeProbeUnit() + QStringLiteral(".service");
+    auto write = [this](const QString& file, const QString& text) {
+        QSaveFile out(path(file));
+        return out.open(QIODevice::WriteOnly) && out.write(text.toUtf8()) >= 0 && out.commit();
+    };
+    if (!QDir().mkpath(folder_) ||
+        !write(service, QStringLiteral("[Unit]\nDescription=%1\n\n[Service]\nType=oneshot\nExecStart=/bin/true\n")
+                            .arg(kProbeDescription)) ||
+        !write(timer, QStringLiteral("[Unit]\nDescription=%1\n\n[Timer]\nOnCalendar=2099-01-01 00:00:00\n"
+                                     "WakeSystem=true\n")
+                          .arg(kProbeDescription))) {
+        QFile::remove(path(service));
+        QFile::remove(path(timer));
+        return false;
+    }
+    std::optional<bool> armed;
+    if (systemctl({QStringLiteral("daemon-reload")}).ok()) {
+        systemctl({QStringLiteral("start"), timer});
+        const CommandResult r = systemctl({QStringLiteral("show"), QStringLiteral("--timestamp=unix"),
+                                           QStringLiteral("--property=ActiveState,Result,NextElapseUSecRealtime"),
+                                           timer});
+        if (r.ok()) {
+            QHash<QString, QString> p;
+            for (const QString& line : r.out.split(u'\n')) {
+                const int eq = line.indexOf(u'=');
+                if (eq > 0) p.insert(line.left(eq), line.mid(eq + 1).trimmed());
+            }
+            armed = p.value(QStringLiteral("ActiveState")) == QLatin1String("active") &&
+                    parseTimestamp(p.value(QStringLiteral("NextElapseUSecRealtime"))).isValid();
+        }
+        systemctl({QStringLiteral("stop"), timer});
+        systemctl({QStringLiteral("reset-failed"), timer});
+    }
+    QFile::remove(path(service));
+    QFile::remove(path(timer));
+    systemctl({QStringLiteral("daemon-reload")});
+    // Only a clear answer is kept; a manager that did not answer is asked
+    // again next time.
+    if (armed) canWake_ = *armed;
+    return armed.value_or(false);
 }
 
-QString SystemdTaskScheduler::serviceUnitText(const TaskData& d) {
+bool SystemdTaskScheduler::canWake() { return canWake_ ? *canWake_ : probeWake(); }
+
+QString SystemdTaskScheduler::wakeLimitation() {
+    if (canWake()) return {};
+    return QStringLiteral(
+        "Das automatische Einschalten (Reaktivieren) des Computers ist hier nicht möglich: Der systemd-Dienst des "
+        "Benutzers darf keinen Zeitgeber stellen, der den Computer aus dem Ruhezustand weckt. Der Task läuft "
+        "deshalb nur, wenn der Computer zu diesem Zeitpunkt eingeschaltet ist.");
+}
+
+namespace {
+
+// One assignment of an Environment= line, quoted so that systemd reads it
+// back as it stands; nothing for a value a unit file cannot carry.
+std::optional<QString> environmentAssignment(const QString& name, const QString& value) {
+    QString out = u'"' + name + u'=';
+    for (QChar c : value) {
+        const ushort u = c.unicode();
+        if (u == '\n') out += QStringLiteral("\\n");
+        else if (u == '\t') out += QStringLiteral("\\t");
+        else if (u < 0x20 || u == 0x7f) return std::nullopt;
+        else if (c == u'\\') out += QStringLiteral("\\\\");
+        else if (c == u'"') out += QStringLiteral("\\\"");
+        else if (c == u'%') out += QStringLiteral("%%");
+        else out += c;
+    }
+    return out + u'"';
+}
+
+// A folder WorkingDirectory= takes as it stands: absolute, normalised,
+// without control characters, nothing at its end that the line would lose.
+bool isPlainFolder(const QString& path) {
+    if (!path.startsWith(u'/') || QDir::cleanPath(path) != path || path.size() > 4000) return false;
+    for (QChar c : path)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
+    return !path.endsWith(u'\\') && !path.endsWith(u' ');
+}
+
+// Started by the manager, a program gets the session's display only where
+// the manager has none of its own (a desktop that never handed it over):
+// then the one recorded at saving stands in. A folder that WorkingDirectory=
+// cannot name is entered by the same small script.
+const QString kDisplayScript = QStringLiteral(
+    "if [ -z \"$DISPLAY$WAYLAND_DISPLAY\" ]; then "
+    "[ -z \"$QORPLAN_DISPLAY\" ] || export DISPLAY=\"$QORPLAN_DISPLAY\"; "
+    "[ -z \"$QORPLAN_WAYLAND_DISPLAY\" ] || export WAYLAND_DISPLAY=\"$QORPLAN_WAYLAND_DISPLAY\"; "
+    "[ -z \"$QORPLAN_XAUTHORITY\" ] || export XAUTHORITY=\"$QORPLAN_XAUTHORITY\"; fi; ");
+const QString kFolderScript = QStringLiteral("cd \"$QORPLAN_FOLDER\" || exit 200; ");
+
+}  // namespace
+
+TaskCommand TaskCommand::forProgram(const QString& program, const TaskRunContext& c) {
+    TaskCommand cmd;
+    QString script;
+    if (!c.workingFolder.isEmpty()) {
+        if (isPlainFolder(c.workingFolder)) cmd.workingFolder = c.workingFolder;
+        else if (environmentAssignment(QStringLiteral("QORPLAN_FOLDER"), c.workingFolder)) {
+            cmd.environment << qMakePair(QStringLiteral("QORPLAN_FOLDER"), c.workingFolder);
+            script += kFolderScript;
+        }
+    }
+    bool display = false;
+    const std::pair<const char*, QString> session[] = {{"QORPLAN_DISPLAY", c.display},
+                                                       {"QORPLAN_WAYLAND_DISPLAY", c.waylandDisplay},
+                                                       {"QORPLAN_XAUTHORITY", c.xauthority}};
+    for (const auto& [name, value] : session) {
+        if (value.isEmpty() || !environmentAssignment(QString::fromLatin1(name), value)) continue;
+        cmd.environment << qMakePair(QString::fromLatin1(name), value);
+        display = true;
+    }
+    if (display) script = kDisplayScript + script;
+    if (script.isEmpty()) cmd.arguments << program;
+    else
+        cmd.arguments << QStringLiteral("/bin/sh") << QStringLiteral("-c") << script + QStringLiteral("exec \"$@\"")
+                      << QStringLiteral("qorplan") << program;
+    return cmd;
+}
+
+QString SystemdTaskScheduler::serviceUnitText(const TaskData& d, const TaskRunContext& c) {
     QStringList l;
     l << QStringLiteral("# Geplanter Task des Quorvel-Taskplaners (qorplan); geändert wird er im Taskplaner.");
     l << QStringLiteral("[Unit]") << QStringLiteral("Description=") + descriptionText(d.name) << QString();
-    l << QStringLiteral("[Service]") << QStringLiteral("Type=simple")
-      << QStringLiteral("ExecStart=") + execline::forProgram(d.program) << QString();
+    l << QStringLiteral("[Service]") << QStringLiteral("Type=simple");
+    const TaskCommand cmd = TaskCommand::forProgram(d.program, c);
+    if (!cmd.workingFolder.isEmpty()) {
+        // "-": a folder that is gone does not keep a program elsewhere from running.
+        QString folder = cmd.workingFolder;
+        folder.replace(u'%', QStringLiteral("%%"));
+        l << QStringLiteral("WorkingDirectory=-") + folder;
+    }
+    QStringList environment;
+    for (const auto& [name, value] : cmd.environment) environment << *environmentAssignment(name, value);
+    if (!environment.isEmpty()) l << QStringLiteral("Environment=") + environment.join(u' ');
+    if (cmd.arguments.size() == 1) {
+        l << QStringLiteral("ExecStart=") + execline::forProgram(d.program);
+    } else {
+        // The script and the program quoted; the fixed words as they stand.
+        QStringList words;
+        for (int i = 0; i < cmd.arguments.size(); ++i)
+            words << (i == 2 || i == 4 ? execline::quoteArgument(cmd.arguments.at(i)) : cmd.arguments.at(i));
+        l << QStringLiteral("ExecStart=") + words.join(u' ');
+    }
+    l << QString();
+
     l << QStringLiteral("[X-Qorplan]") << QStringLiteral("Name=") + encodeValue(d.name)
       << QStringLiteral("Program=") + encodeValue(d.program) << QStringLiteral("Comment=") + encodeValue(d.comment)
       << QStringLiteral("Parameters=") + encodeValue(d.parameters)
       << QStringLiteral("Creator=") + encodeValue(d.creator) << QStringLiteral("Account=") + encodeValue(d.account)
       << QStringLiteral("Flags=%1").arg(d.flags);
     for (const auto& t : d.triggers) {
-        l << QStringLiteral("Trigger=%1 %2 %3 %4")
-                 .arg(typeWord(t.type),
-                      t.beginDay.isValid() ? t.beginDay.toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("-"),
-                      t.startTime.isValid() ? t.startTime.toString(QStringLiteral("HH:mm:ss")) : QStringLiteral("-"))
-                 .arg(t.further);
+        QString rec = QStringLiteral("Trigger=%1 %2 %3 %4")
+                          .arg(typeWord(t.type),
+                               t.beginDay.isValid() ? t.beginDay.toString(QStringLiteral("yyyy-MM-dd"))
+                                                    : QStringLiteral("-"),
+                               t.startTime.isValid() ? t.startTime.toString(QStringLiteral("HH:mm:ss"))
+                                                     : QStringLiteral("-"))
+                          .arg(t.further);
+        if (t.weekDays) rec += QStringLiteral(" days=%1").arg(t.weekDays);
+        if (t.monthDay) rec += QStringLiteral(" monthday=%1").arg(t.monthDay);
+        if (t.repeatHours) rec += QStringLiteral(" repeat=%1").arg(t.repeatHours);
+        l << rec;
     }
     return l.join(u'\n') + u'\n';
 }
 
-QString SystemdTaskScheduler::timerUnitText(const TaskData& d) {
+QString SystemdTaskScheduler::timerUnitText(const TaskData& d, bool wake) {
     if (!hasCalendarTrigger(d)) return {};
     QStringList l;
     l << QStringLiteral("# Zeitgeber eines Tasks des Quorvel-Taskplaners (qorplan).");
@@ -546,7 +870,7 @@ QString SystemdTaskScheduler::timerUnitText(const TaskData& d) {
         if (!c.isEmpty()) l << QStringLiteral("OnCalendar=") + c;
     }
     l << QStringLiteral("AccuracySec=1s");
-    if (d.flags & taskflag::SystemRequired) l << QStringLiteral("WakeSystem=true");
+    if (wake && (d.flags & taskflag::SystemRequired)) l << QStringLiteral("WakeSystem=true");
     l << QString() << QStringLiteral("[Install]") << QStringLiteral("WantedBy=timers.target");
     return l.join(u'\n') + u'\n';
 }
@@ -555,8 +879,12 @@ QString SystemdTaskScheduler::idleWatcherUnitText(const QString& program, const 
     QStringList l;
     l << QStringLiteral("# Startet die Tasks des Quorvel-Taskplaners, die im Leerlauf laufen.");
     l << QStringLiteral("[Unit]") << QStringLiteral("Description=Quorvel-Taskplaner: Tasks im Leerlauf") << QString();
-    l << QStringLiteral("[Service]") << QStringLiteral("Type=simple")
-      << QStringLiteral("ExecStart=") + execline::forProgram(program, {folder})
+    l << QStringLiteral("[Service]") << QStringLiteral("Type=simple");
+    // Like every program the suite starts: in the program folder.
+    QString programFolder = QFileInfo(program).absolutePath();
+    if (isPlainFolder(programFolder))
+        l << QStringLiteral("WorkingDirectory=-") + programFolder.replace(u'%', QStringLiteral("%%"));
+    l << QStringLiteral("ExecStart=") + execline::forProgram(program, {folder})
       << QStringLiteral("Restart=on-failure") << QStringLiteral("RestartSec=30") << QString();
     l << QStringLiteral("[Install]") << QStringLiteral("WantedBy=default.target");
     return l.join(u'\n') + u'\n';
@@ -576,7 +904,7 @@ std::optional<TaskData> SystemdTaskScheduler::readPlannerService(const QString& 
     d.flags = f.value(kSection, QStringLiteral("Flags")).toUInt();
     for (const QString& rec : f.values(kSection, QStringLiteral("Trigger"))) {
         const QStringList p = rec.split(u' ', Qt::SkipEmptyParts);
-        if (p.size() != 4) continue;
+        if (p.size() < 4) continue;
         bool ok = false;
         TaskTrigger t;
         t.type = typeFromWord(p.at(0), &ok);
@@ -584,6 +912,15 @@ std::optional<TaskData> SystemdTaskScheduler::readPlannerService(const QString& 
         if (p.at(1) != QLatin1String("-")) t.beginDay = QDate::fromString(p.at(1), QStringLiteral("yyyy-MM-dd"));
         if (p.at(2) != QLatin1String("-")) t.startTime = QTime::fromString(p.at(2), QStringLiteral("HH:mm:ss"));
         t.further = p.at(3).toInt();
+        // Further settings as key=value; a value out of range is dropped.
+        for (const QString& extra : p.mid(4)) {
+            const int eq = extra.indexOf(u'=');
+            const QString key = extra.left(eq);
+            const int value = extra.mid(eq + 1).toInt();
+            if (key == QLatin1String("days")) t.weekDays = value & 0x7f;
+            else if (key == QLatin1String("monthday") && value >= 1 && value <= 31) t.monthDay = value;
+            else if (key == QLatin1String("repeat") && value >= 1 && value <= 23) t.repeatHours = value;
+        }
         d.triggers << t;
     }
     return d;
@@ -614,13 +951,77 @@ void SystemdTaskScheduler::saveTask(TaskData& d) {
     if (!unitname::isValid(base + QStringLiteral(".service")))
         raise(5, QStringLiteral("Der Taskname \"%1\" ist zu lang für die Aufgabenplanung.").arg(d.name));
     if (!QDir().mkpath(folder_)) raise(76, QStringLiteral("Der Ordner \"%1\" fehlt.").arg(folder_));
+
+    // Everything this save may touch, to be put back as it was when the
+    // manager refuses: a task is listed only when it is scheduled.
+    const QString timerFile = base + QStringLiteral(".timer");
+    const QStringList touched = {base + QStringLiteral(".service"), timerFile, idleWatcherUnit(),
+                                 QStringLiteral("timers.target.wants/") + timerFile,
+                                 QStringLiteral("default.target.wants/") + idleWatcherUnit()};
+    struct Before {
+        QString file;
+        bool existed = false;
+        QString link;  // the target of a symbolic link
+        QByteArray content;
+    };
+    QList<Before> before;
+    for (const QString& f : touched) {
+        const QFileInfo info(path(f));
+        Before b;
+        b.file = f;
+        b.existed = info.exists() || info.isSymLink();
+        if (info.isSymLink()) b.link = info.symLinkTarget();
+        else if (b.existed) {
+            QFile in(path(f));
+            if (in.open(QIODevice::ReadOnly)) b.content = in.readAll();
+        }
+        before << b;
+    }
+    const bool isNew = !before.first().existed;
+    const bool timerWasArmed = !isNew && QFileInfo::exists(path(timerFile)) && e &&
+                               !(readEntry(*e).flags & taskflag::Disabled);
+    try {
+        saveFiles(d);
+    } catch (const RuntimeError& failure) {
+        for (const Before& b : before) {
+            const QString p = path(b.file);
+            if (!b.existed) {
+                QFile::remove(p);
+            } else if (!b.link.isEmpty()) {
+                if (QFileInfo(p).symLinkTarget() != b.link) {
+                    QFile::remove(p);
+                    QFile::link(b.link, p);
+                }
+            } else {
+                QSaveFile out(p);
+                if (out.open(QIODevice::WriteOnly)) {
+                    out.write(b.content);
+                    out.commit();
+                }
+            }
+        }
+        systemctl({QStringLiteral("daemon-reload")});
+        if (timerWasArmed) systemctl({QStringLiteral("restart"), timerFile});
+        scan();
+        raise(failure.number, isNew ? QStringLiteral("Der Task \"%1\" wurde nicht angelegt. %2")
+                                          .arg(d.name, failure.description)
+                                    : QStringLiteral("Die Änderungen am Task \"%1\" wurden nicht gespeichert; er "
+                                                     "bleibt, wie er war. %2")
+                                          .arg(d.name, failure.description));
+    }
+}
+
+void SystemdTaskScheduler::saveFiles(TaskData& d) {
+    const Entry* e = find(d.name);
+    const QString base = e && e->planner ? e->base : unitname::forTask(d.name);
     auto write = [this](const QString& file, const QString& text) {
         QSaveFile out(path(file));
         if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit())
             raise(75, QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(path(file)));
     };
-    write(base + QStringLiteral(".service"), serviceUnitText(d));
-    const QString timerText = timerUnitText(d);
+    const bool wake = (d.flags & taskflag::SystemRequired) && hasCalendarTrigger(d) && canWake();
+    write(base + QStringLiteral(".service"), serviceUnitText(d, context_ ? *context_ : TaskRunContext::current()));
+    const QString timerText = timerUnitText(d, wake);
     const QString timerFile = base + QStringLiteral(".timer");
     const bool hadTimer = QFileInfo::exists(path(timerFile));
     if (!timerText.isEmpty()) {
@@ -654,8 +1055,8 @@ void SystemdTaskScheduler::runTask(const TaskData& d) {
     if (!e) raise(5, QStringLiteral("Der Task \"%1\" existiert nicht.").arg(d.name));
     QString service = e->base + QStringLiteral(".service");
     if (!e->planner && e->hasTimer) {
-        const QString unit =
-            UnitFile::parse(readFile(e->listedFile)).value(QStringLiteral("Timer"), QStringLiteral("Unit"));
+        const QString unit = UnitFile::parse(readFileIn(e->dir, e->listedFile))
+                                 .value(QStringLiteral("Timer"), QStringLiteral("Unit"));
         if (!unit.isEmpty()) service = unit;
     }
     // No waiting for the program: the task starts, the planner goes on.
@@ -663,8 +1064,10 @@ void SystemdTaskScheduler::runTask(const TaskData& d) {
 }
 
 void SystemdTaskScheduler::editTask(TaskData& d, QWidget* owner) {
+    // Asked only where it matters: a task of the planner that may be woken for.
+    const QString limitation = d.foreign ? QString() : wakeLimitation();
     TaskData edited = d;
-    if (!sheet_(edited, wakeLimitation(), owner)) return;
+    if (!sheet_(edited, limitation, owner)) return;
     if (d.foreign || edited == d) return;
     edited.name = d.name;
     saveTask(edited);
@@ -695,8 +1098,10 @@ TaskRunInfo SystemdTaskScheduler::runInfo(const TaskData& d) {
         return info;
     }
     const auto service = show(e->base + QStringLiteral(".service"));
-    const auto timer = e->hasTimer ? show(e->listedFile.isEmpty() ? e->base + QStringLiteral(".timer") : e->listedFile)
-                                   : QHash<QString, QString>{};
+    // A manager that does not answer is not asked a second time for this task.
+    const auto timer = e->hasTimer && !silent_
+                           ? show(e->listedFile.isEmpty() ? e->base + QStringLiteral(".timer") : e->listedFile)
+                           : QHash<QString, QString>{};
     const QString serviceState = service.value(QStringLiteral("ActiveState"));
     const QString timerState = timer.value(QStringLiteral("ActiveState"));
     if (service.isEmpty() && (e->hasTimer ? timer.isEmpty() : true)) info.status = taskstatus::unknown();

@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -22,11 +23,14 @@ struct CommandResult {
     QString failure() const;
 };
 
-// Runs "systemctl --user <args>" (the runner adds "--user").
-using SystemctlRunner = std::function<CommandResult(const QStringList& args)>;
+// Runs "systemctl --user <args>" (the runner adds "--user"), waiting at most
+// timeoutMs.
+using SystemctlRunner = std::function<CommandResult(const QStringList& args, int timeoutMs)>;
 
 // The real runner: QProcess with an argument list, never a shell, and a
-// time limit after which the call is killed.
+// time limit after which the call is killed. While it waits, windows keep
+// painting and timers keep running; the user's input waits until the call
+// is over, so no click reaches a half-done task operation.
 CommandResult runSystemctlUser(const QStringList& args, int timeoutMs = 10000);
 
 // A key-value unit file as systemd reads it: sections, repeated keys,
@@ -78,24 +82,50 @@ QString calendarExpression(const TaskTrigger& trigger);
 // ~/.config/systemd/user.
 QString userUnitFolder();
 
-// Whether the running user's systemd manager may wake the computer
-// (holds CAP_WAKE_ALARM); read from /proc.
-bool userManagerCanWake();
+// The other folders the user's manager loads units from, in its order:
+// the user's data folder and those installed for every user.
+QStringList systemUserUnitFolders();
+
+// Where a task's program runs: the program folder as its working folder,
+// and the graphical session of the user who saved it, for the case that the
+// user's manager knows none when the task runs.
+struct TaskRunContext {
+    QString workingFolder;
+    QString display;         // DISPLAY
+    QString waylandDisplay;  // WAYLAND_DISPLAY
+    QString xauthority;      // XAUTHORITY
+    // The program folder and the display of this process.
+    static TaskRunContext current();
+};
+
+// What a task's service runs: the words of its command, its working folder
+// (empty when the command enters it itself) and the variables it sets. A
+// recorded display is handed on by a small shell script that uses it only
+// where the user's manager has no display of its own.
+struct TaskCommand {
+    QStringList arguments;
+    QString workingFolder;
+    QList<QPair<QString, QString>> environment;
+    static TaskCommand forProgram(const QString& program, const TaskRunContext& context);
+};
 
 // Tasks as systemd user timers: per task a service unit (the program) and a
-// timer unit (once / daily) in the user's unit folder; the task's own
+// timer unit (calendar triggers) in the user's unit folder; the task's own
 // settings are kept in an [X-Qorplan] section of the service unit, which
 // systemd ignores. Idle tasks have no timer: the small user service
 // "qoridle" starts them after ten idle minutes. Timers of other tools are
-// listed by their unit file name.
+// listed by their unit file name, those of the system folders read-only.
 class SystemdTaskScheduler : public TaskScheduler {
 public:
     struct Options {
         QString folder;            // empty: userUnitFolder()
+        std::optional<QStringList> systemFolders;  // none: systemUserUnitFolders()
         SystemctlRunner runner;    // empty: runSystemctlUser
         QString idleWatcher;       // the qoridle program; empty: beside this program
-        std::function<bool()> canWake;  // empty: userManagerCanWake
+        std::optional<TaskRunContext> context;  // none: TaskRunContext::current() at each save
         TaskSheetRunner sheet;     // empty: runTaskSettingsSheet
+        int timeoutMs = 10000;     // the wait for one systemctl call
+        int silentTimeoutMs = 1500;  // the wait once a call went unanswered
     };
     explicit SystemdTaskScheduler(Options options);
 
@@ -105,6 +135,10 @@ public:
     std::shared_ptr<ScheduledTask> item(const QString& name) override;
     void remove(const QString& name) override;
     QString wakeLimitation() override;
+    QString takeSilenceNotice() override;
+    // Whether the user's manager arms a timer that wakes the computer: tried
+    // once with a throw-away timer.
+    bool canWake();
 
     void saveTask(TaskData& data) override;
     void runTask(const TaskData& data) override;
@@ -114,15 +148,17 @@ public:
     QString folder() const { return folder_; }
 
     // The unit texts a planner task is stored as (the timer text is empty
-    // when the task has no calendar trigger).
-    static QString serviceUnitText(const TaskData& data);
-    static QString timerUnitText(const TaskData& data);
+    // when the task has no calendar trigger). The timer asks for the wake
+    // only where wake is true.
+    static QString serviceUnitText(const TaskData& data, const TaskRunContext& context = {});
+    static QString timerUnitText(const TaskData& data, bool wake = true);
     static QString idleWatcherUnitText(const QString& program, const QString& folder);
     // The planner settings of a service unit, or nothing when it holds none
     // (or they cannot be read).
     static std::optional<TaskData> readPlannerService(const QString& text);
 
     static const QString& idleWatcherUnit();  // "qoridle.service"
+    static const QString& wakeProbeUnit();    // "qorwakeprobe" (.timer and .service)
 
 private:
     struct Entry {
@@ -132,23 +168,39 @@ private:
         bool hasTimer = false;
         bool hasService = false;
         QString listedFile;  // the file a foreign entry is listed by
+        QString dir;         // the folder it lies in
+        bool readOnly = false;
     };
     void scan();
+    void saveFiles(TaskData& d);
     const Entry* find(const QString& name) const;
     TaskData readEntry(const Entry& e) const;
     QString readFile(const QString& fileName) const;
+    QString readFileIn(const QString& dir, const QString& fileName) const;
+    // The first folder of the manager's search path that holds the file;
+    // preferred when none does.
+    QString folderOf(const QString& fileName, const QString& preferred) const;
     QString path(const QString& fileName) const;
     CommandResult systemctl(const QStringList& args);
+    bool probeWake();
     void systemctlOrRaise(const QStringList& args);
     QHash<QString, QString> show(const QString& unit);
     void dropIdleWatcherIfUnused();
 
     QString folder_;
+    QStringList systemFolders_;
     SystemctlRunner runner_;
     QString idleWatcher_;
-    std::function<bool()> canWake_;
+    std::optional<TaskRunContext> context_;
     TaskSheetRunner sheet_;
+    int timeoutMs_;
+    int silentTimeoutMs_;
     QList<Entry> entries_;
+    std::optional<bool> canWake_;
+    bool silent_ = false;         // the last call went unanswered
+    bool silenceToldOnce_ = false;
+    bool silenceNoticePending_ = false;
+    bool answeredOnce_ = false;   // the manager answered a listing once
 };
 
 }  // namespace tiko

@@ -132,6 +132,10 @@ int DesktopEntryShellLink::fCreateShellLink(const QString& folder, const QString
     name.replace(QChar(0), u'_');
     content += "Name=" + desktopentry::escapeString(name).toUtf8() + '\n';
     content += "Exec=" + desktopentry::escapeString(desktopentry::quoteArgument(target)).toUtf8() + '\n';
+    // The program starts in its own folder, as every start by the suite does,
+    // so it finds the settings it keeps there.
+    if (QDir::isAbsolutePath(target))
+        content += "Path=" + desktopentry::escapeString(QFileInfo(target).absolutePath()).toUtf8() + '\n';
     content += "Terminal=false\n";
 
     const QString path = dir + u'/' + desktopentry::fileNameFor(linkName);

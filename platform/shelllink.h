@@ -30,8 +30,9 @@ struct ShellLinkFolders {
     static ShellLinkFolders fromEnvironment();
 };
 
-// freedesktop launchers: "<link name>.desktop" with Name = the link name and
-// Exec = the target, quoted by the Desktop Entry rules. The three classic
+// freedesktop launchers: "<link name>.desktop" with Name = the link name,
+// Exec = the target, quoted by the Desktop Entry rules, and Path = the
+// target's folder. The three classic
 // folder texts (desktop, Startup, Quick Launch) map to the desktop folder,
 // the autostart folder and the applications folder; any other relative text
 // is joined to the applications folder and must stay inside the home folder

@@ -4,6 +4,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace tiko {
@@ -57,42 +58,53 @@ MsgResult defaultAnswer(const MsgBoxCall& call) {
 }
 
 MsgResult QtDialogs::msgBox(const MsgBoxCall& call, QWidget* owner) {
-    QMessageBox box(owner);
-    box.setWindowTitle(call.title);
+    // On the heap as the owner's child: the owner may unload while the box is
+    // open (a timer reaching zero, the session ending); its unload closes the
+    // box, and a box on the stack would be freed twice with the owner.
+    QPointer<QMessageBox> box = new QMessageBox(owner);
+    box->setWindowTitle(call.title);
     // Texts keep their classic CR LF line breaks; Qt shows a bare CR as a glyph.
-    box.setText(QString(call.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n'));
+    box->setText(QString(call.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n'));
     switch (call.icon) {
-        case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-        case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case MsgIcon::Critical: box->setIcon(QMessageBox::Critical); break;
+        case MsgIcon::Question: box->setIcon(QMessageBox::Question); break;
+        case MsgIcon::Exclamation: box->setIcon(QMessageBox::Warning); break;
+        case MsgIcon::Information: box->setIcon(QMessageBox::Information); break;
         case MsgIcon::None: break;
     }
     const auto results = buttonsOf(call.buttons);
     QList<QPushButton*> buttons;
-    for (MsgResult r : results) buttons << box.addButton(germanText(r), roleOf(r));
+    for (MsgResult r : results) buttons << box->addButton(germanText(r), roleOf(r));
     const int def = qBound(1, call.defaultButton, static_cast<int>(buttons.size())) - 1;
-    box.setDefaultButton(buttons.at(def));
+    box->setDefaultButton(buttons.at(def));
     // The close box answers like the cancelling button, or OK for a lone OK.
     if (results.contains(MsgResult::Cancel))
-        box.setEscapeButton(buttons.at(results.indexOf(MsgResult::Cancel)));
+        box->setEscapeButton(buttons.at(results.indexOf(MsgResult::Cancel)));
     else if (results.size() == 1)
-        box.setEscapeButton(buttons.first());
-    box.exec();
-    const int clicked = buttons.indexOf(static_cast<QPushButton*>(box.clickedButton()));
-    if (clicked < 0) return results.contains(MsgResult::Cancel) ? MsgResult::Cancel : results.first();
-    return results.at(clicked);
+        box->setEscapeButton(buttons.first());
+    box->exec();
+    // Closed without a click: the answer that does nothing.
+    const MsgResult closed = results.contains(MsgResult::Cancel) ? MsgResult::Cancel
+                             : results.contains(MsgResult::No)   ? MsgResult::No
+                                                                 : results.first();
+    if (!box) return closed;
+    const int clicked = buttons.indexOf(static_cast<QPushButton*>(box->clickedButton()));
+    delete box.data();
+    return clicked < 0 ? closed : results.at(clicked);
 }
 
 QString QtDialogs::inputBox(const InputBoxCall& call, QWidget* owner) {
-    QInputDialog dlg(owner);
-    dlg.setWindowTitle(call.title);
-    dlg.setLabelText(QString(call.prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    dlg.setTextValue(call.defaultText);
-    dlg.setOkButtonText(QStringLiteral("OK"));
-    dlg.setCancelButtonText(QStringLiteral("Abbrechen"));
-    if (dlg.exec() != QDialog::Accepted) return {};
-    return dlg.textValue();
+    QPointer<QInputDialog> dlg = new QInputDialog(owner);  // as the message box: may go with its owner
+    dlg->setWindowTitle(call.title);
+    dlg->setLabelText(QString(call.prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    dlg->setTextValue(call.defaultText);
+    dlg->setOkButtonText(QStringLiteral("OK"));
+    dlg->setCancelButtonText(QStringLiteral("Abbrechen"));
+    const bool accepted = dlg->exec() == QDialog::Accepted;
+    if (!dlg) return {};
+    const QString text = accepted ? dlg->textValue() : QString();
+    delete dlg.data();
+    return text;
 }
 
 MsgResult FakeDialogs::msgBox(const MsgBoxCall& call, QWidget*) {

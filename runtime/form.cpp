@@ -1,6 +1,7 @@
 #include "form.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
@@ -96,11 +97,27 @@ void Form::relayout() {
 }
 
 void Form::setBorder(Border border, bool minButton, bool maxButton) {
-    Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (border == Border::FixedDialog) f |= Qt::Dialog;
-    if (minButton) f |= Qt::WindowMinimizeButtonHint;
-    if (maxButton) f |= Qt::WindowMaximizeButtonHint;
+    // The buttons of the title bar belong to the control box.
+    if (controlBox_) {
+        f |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
+        if (minButton) f |= Qt::WindowMinimizeButtonHint;
+        if (maxButton) f |= Qt::WindowMaximizeButtonHint;
+    }
     setWindowFlags(f | (windowFlags() & (Qt::Tool | Qt::WindowStaysOnTopHint)));
+}
+
+void Form::setControlBox(bool on) {
+    controlBox_ = on;
+    // Without these hints the window manager offers no close at all; the
+    // close event below refuses it where a window manager offers it anyway.
+    Qt::WindowFlags f = windowFlags() | Qt::CustomizeWindowHint;
+    if (on)
+        f |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
+    else
+        f &= ~(Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
+    setWindowFlags(f);
 }
 
 void Form::setShowInTaskbar(bool on) {
@@ -154,14 +171,18 @@ bool Form::unload(UnloadMode mode) {
 void Form::discard() {
     loaded_ = false;
     for (Timer* t : timers_) t->kill();
+    // Boxes and dialogs the window owns go with it: a timer may unload the
+    // window while one of them is open.
+    for (QDialog* d : findChildren<QDialog*>())
+        if (d->isVisible()) d->done(QDialog::Rejected);
     hide();
     emit modalDone();
-    deleteLater();
+    program_.release(this);
 }
 
 void Form::closeEvent(QCloseEvent* e) {
     e->ignore();
-    if (!loaded_) return;
+    if (!loaded_ || !controlBox_) return;
     program_.dispatch([this] { unload(UnloadMode::FormControlMenu); });
 }
 

@@ -78,6 +78,11 @@ public:
     void setClientSizeTwips(int width, int height);
     void setBorder(Border border, bool minButton = false, bool maxButton = false);
     void setShowInTaskbar(bool on);
+    // A window without a control box has no close, minimise or maximise
+    // button and no system menu, and refuses the window manager's close (Alt+F4 and the like): it leaves
+    // only through its own handlers, or when the session ends.
+    void setControlBox(bool on);
+    bool controlBox() const { return controlBox_; }
     void setCenterOnScreen(bool on) { center_ = on; }
     QMenuBar* menuBar();
 
@@ -110,6 +115,7 @@ private:
     QList<Timer*> timers_;
     bool loaded_ = false;
     bool center_ = true;
+    bool controlBox_ = true;
     bool placed_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <utility>
 
 #include "form.h"
 
@@ -62,20 +63,49 @@ void Program::startCommandLine(const QString& commandLine, WindowStyle style) {
 
 void Program::openWebPage(const QString& address) { launcher().openUrl(address); }
 
+namespace {
+
+// A handler opened a modal box; while it was open, another event (a timer, the
+// end of the session) may have ended the program. Then the handler that opened
+// the box goes no further, as after End.
+struct ModalGuard {
+    explicit ModalGuard(const Program& program) : program(program), endedBefore(program.ended()) {}
+    void check() const {
+        if (!endedBefore && program.ended()) throw EndRequest{};
+    }
+    const Program& program;
+    bool endedBefore;
+};
+
+}  // namespace
+
 MsgResult Program::msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
                           int defaultButton, QWidget* owner) {
     MsgBoxCall call{text, buttons, icon, defaultButton, title.isEmpty() ? info_.title : title};
-    return dialogs().msgBox(call, owner);
+    const ModalGuard guard(*this);
+    const MsgResult r = dialogs().msgBox(call, owner);
+    guard.check();
+    return r;
 }
 
 QString Program::inputBox(const QString& prompt, const QString& title, const QString& defaultText, QWidget* owner) {
-    return dialogs().inputBox({prompt, title.isEmpty() ? info_.title : title, defaultText}, owner);
+    const ModalGuard guard(*this);
+    QString text = dialogs().inputBox({prompt, title.isEmpty() ? info_.title : title, defaultText}, owner);
+    guard.check();
+    return text;
 }
 
 void Program::end() { throw EndRequest{}; }
 
 void Program::dispatch(const std::function<void()>& handler) {
     if (ended_) return;
+    struct Depth {
+        Program& p;
+        explicit Depth(Program& p) : p(p) { ++p.depth_; }
+        ~Depth() {
+            if (--p.depth_ == 0) p.deleteDiscarded();
+        }
+    } depth(*this);
     // Handled here at every depth: an event inside a modal window's loop ends
     // the program the same way, and the outer handler stops when the modal
     // window returns (Form::showModal).
@@ -127,6 +157,19 @@ void Program::formUnloaded(Form* form) {
         ended_ = true;
         emit finished();
     }
+}
+
+void Program::release(Form* form) {
+    if (depth_ > 0)
+        discarded_ << form;
+    else
+        form->deleteLater();
+}
+
+void Program::deleteDiscarded() {
+    const auto forms = std::exchange(discarded_, {});
+    for (const QPointer<Form>& f : forms)
+        if (f) f->deleteLater();
 }
 
 void Program::terminate() {

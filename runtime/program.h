@@ -153,18 +153,25 @@ public:
     // Used by Form.
     void loadForm(Form* form);
     void formUnloaded(Form* form);
+    // Deletes a discarded window once no handler runs any more: a handler of
+    // the window may still be on the stack, waiting for a modal box that the
+    // window's unload has closed.
+    void release(Form* form);
 
 signals:
     void finished();
 
 private:
     void terminate();
+    void deleteDiscarded();
 
     ProgramInfo info_;
     Services services_;
     QList<Form*> loaded_;
     bool ended_ = false;
     bool reloading_ = false;
+    int depth_ = 0;  // handlers running, nested ones included
+    QList<QPointer<Form>> discarded_;
     int exitCode_ = 0;
     int errorBoxes_ = 0;
 };

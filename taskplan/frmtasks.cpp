@@ -82,8 +82,7 @@ void TextBox::setText(const QString& t) {
 frmTasks::frmTasks(Program& program) : Form(program, QStringLiteral("frmTasks")) {
     setCaption(QStringLiteral("Taskplaner Quorvel"));
     setBorder(Border::FixedDialog);
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
-    setWindowFlag(Qt::WindowSystemMenuHint, false);
+    setControlBox(false);
     setCenterOnScreen(true);
     setBackColor(client(), activeTitleBarColor());
 
@@ -481,6 +480,23 @@ void frmTasks::cmdRefresh_Click() {
     }
     lstTasks->clearSelection();
     lstTasks->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+    tellSilence();
+}
+
+void frmTasks::tellSilence() {
+    const QString notice = scheduler().takeSilenceNotice();
+    if (!notice.isEmpty()) program().msgBox(notice, MsgButtons::OK, MsgIcon::Exclamation, {}, 1, this);
+}
+
+bool frmTasks::schedulerStep(const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const RuntimeError& e) {
+        program().msgBox(e.description.isEmpty() ? errorText(e.number) : e.description, MsgButtons::OK,
+                         MsgIcon::Critical, {}, 1, this);
+        return false;
+    }
 }
 
 void frmTasks::lstTasks_Click() {
@@ -497,6 +513,7 @@ void frmTasks::lstTasks_Click() {
     QString schedule;
     for (int i = 0; i < task->triggerCount(); ++i) schedule += task->triggerText(i) + kCrLf;
     txtSchedule->setText(schedule);
+    tellSilence();
 }
 
 QString frmTasks::TaskFlagsText(quint32 flags) {
@@ -522,12 +539,16 @@ QString frmTasks::runTimeText(const QDateTime& t, const QString& none) {
 void frmTasks::cmdRun_Click() {
     const QString name = selectedTask();
     if (name.isEmpty()) return;
-    scheduler().item(name)->run();
+    // A task the manager cannot start is said in a box; the planner stays.
+    schedulerStep([&] { scheduler().item(name)->run(); });
+    tellSilence();
 }
 
 void frmTasks::cmdProps_Click() {
     const QString name = selectedTask();
-    if (!name.isEmpty()) scheduler().item(name)->propertyPages(this);
+    // Changes the manager refuses are said in a box and leave the task as it
+    // was; the planner stays.
+    if (!name.isEmpty()) schedulerStep([&] { scheduler().item(name)->propertyPages(this); });
     cmdRefresh_Click();
 }
 
@@ -537,7 +558,7 @@ void frmTasks::cmdDelete_Click() {
     const QString question =
         QStringLiteral(" Wollen Sie wirklich den Task ") + u'"' + name + u'"' + QStringLiteral(" löschen ?");
     if (program().msgBox(question, MsgButtons::YesNo, MsgIcon::None, {}, 1, this) != MsgResult::Yes) return;
-    scheduler().remove(name);
+    schedulerStep([&] { scheduler().remove(name); });
     cmdRefresh_Click();
 }
 
@@ -645,7 +666,8 @@ void frmTasks::cmdNew_Click() {
     }
     const QString user = userName();
     ignoringErrors([&] { task->setAccount(user, nullptr); });
-    const bool saved = ignoringErrors([&] { task->save(); });
+    // A task the manager refuses is not kept; the user hears why.
+    const bool saved = schedulerStep([&] { task->save(); });
     // The wake is asked for; say so plainly when it cannot be granted.
     if (saved && (task->flags() & taskflag::SystemRequired)) {
         const QString note = scheduler().wakeLimitation();
@@ -688,7 +710,7 @@ void frmTasks::xpButton4_Click() {
     }
     const QString user = userName();
     ignoringErrors([&] { task->setAccount(user, nullptr); });
-    ignoringErrors([&] { task->save(); });
+    schedulerStep([&] { task->save(); });
     cmdRefresh_Click();
 }
 

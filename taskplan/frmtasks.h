@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimeEdit>
+#include <functional>
 #include <optional>
 
 #include "controls.h"
@@ -149,6 +150,11 @@ private:
     TaskScheduler& scheduler();
     QString selectedTask() const;
     void resetWindow();
+    // Runs a task operation; a failure is shown in a box and the planner
+    // stays. False when it failed.
+    bool schedulerStep(const std::function<void()>& step);
+    // Says once that the task scheduler stopped answering.
+    void tellSilence();
     void startAndEnd(const QString& file);
     void homePage();
     QString userName() const;

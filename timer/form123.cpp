@@ -70,7 +70,10 @@ void ComboBox::wheelEvent(QWheelEvent* e) {
         e->ignore();
         return;
     }
+    // The wheel steps through the list like the arrow keys: a pick.
+    listPick_ = true;
     QComboBox::wheelEvent(e);
+    listPick_ = false;
 }
 
 void ComboBox::keyPressEvent(QKeyEvent* e) {
@@ -153,6 +156,19 @@ long long fieldNumber(const QString& text) {
     return static_cast<long long>(std::nearbyint(v));
 }
 
+// A field's text is a count when it holds digits only, blanks around them
+// allowed. Letters, signs and fractions are no count: read as numbers they
+// would start an action at once or count away from zero for ever.
+bool isCount(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return false;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+const QString kNoCount = QStringLiteral("Bitte geben Sie Stunden, Minuten und Sekunden nur als Zahlen ab 0 an !");
+
 QString clockText(const QDateTime& t) { return t.time().toString(QStringLiteral("hh:mm:ss")); }
 
 // A tick later than this after the one before it no longer counts as merely
@@ -193,7 +209,7 @@ Form123::Form123(Program& program) : Form(program, QStringLiteral("Form123")) {
     // the closing question offers to minimise it, and on Linux desktops a
     // minimised window without a taskbar entry could not be brought back.
     setBorder(Border::FixedSingle);
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setControlBox(false);
     setCenterOnScreen(true);
     setClientSizeTwips(7230, 5850);
 
@@ -590,6 +606,14 @@ void Form123::xpButton6_Click() {
         return;
     }
     if (Combo1->text().size() < 2 || Combo2->text().size() < 2 || Combo3->text().size() < 2) return;
+    if (!isCount(Combo1->text()) || !isCount(Combo2->text()) || !isCount(Combo3->text())) {
+        program().msgBox(kNoCount, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Falsche Eingabe"), 1, this);
+        Combo1->setEnabled(true);
+        Combo2->setEnabled(true);
+        Combo3->setEnabled(true);
+        Combo4->setLocked(false);
+        return;
+    }
 
     hours = fieldNumber(Combo1->text());
     minutes = fieldNumber(Combo2->text());
@@ -659,6 +683,11 @@ void Form123::Combo7_Click() {
 }
 
 void Form123::xpButton9_Click() {
+    // A time that is no time arms nothing.
+    if (!isCount(Combo5->text()) || !isCount(Combo6->text()) || !isCount(Combo8->text())) {
+        program().msgBox(kNoCount, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Falsche Eingabe"), 1, this);
+        return;
+    }
     Timer1->setEnabled(true);
     lastTriggerTick_ = program().clock().now();
     Uhrzeit->setTitle(QStringLiteral(" Timer aktiv !"));

@@ -14,8 +14,9 @@
 
 namespace tiko {
 
-// A combo box with an editable text whose click event comes only when an item
-// is picked from its list (typing raises none). A locked box keeps its text
+// A combo box with an editable text whose click event comes whenever the
+// user picks an item from its list, by mouse, keyboard or wheel (typing
+// raises none). A locked box keeps its text
 // and cannot be changed.
 class ComboBox : public QComboBox {
     Q_OBJECT
@@ -34,7 +35,7 @@ public:
     void hidePopup() override;
 
 signals:
-    // An item was picked from the list (mouse or arrow keys), not typed.
+    // An item was picked from the list (mouse, arrow keys or wheel), not typed.
     void picked();
 
 protected:

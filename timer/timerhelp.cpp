@@ -6,7 +6,7 @@ timerhelp::timerhelp(Program& program) : Form(program, QStringLiteral("timerhelp
     setCaption(QStringLiteral("Hilfe zum Timer"));
     setBackColor(this, activeTitleBarColor());
     setBorder(Border::FixedDialog);
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setControlBox(false);
     setShowInTaskbar(false);
     setClientSizeTwips(9450, 6630);
     setCenterOnScreen(true);

@@ -98,6 +98,8 @@ private:
     // The load's start: a missing part counts as 0; a part that is no number
     // starts nothing.
     void startFromLoad();
+    // A negative part starts nothing either; the user hears why.
+    void refuseNegative();
     void startWith(qint64 hours, qint64 minutes, qint64 seconds);
     void setChkTest(bool ticked);
 

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include "errors.h"
 #include "program.h"
@@ -19,44 +18,31 @@ const QString kCrLf = QStringLiteral("\r\n");
 using countdown::readTextFile;
 using countdown::writeTextFile;
 
-[[noreturn]] void raiseFor(QFileDevice::FileError error) {
-    raise(error == QFileDevice::PermissionsError ? 70 : 75);
-}
-
 // The first `count` lines of a file as 8-bit text, split as textLines()
-// splits; nullopt when the file does not exist. The file is read only as far
-// as those lines go, and a line longer than `maxLine` bytes is kept as
-// nullopt, so a file of any size costs little memory.
-std::optional<QList<std::optional<QString>>> readLeadingLines(const QString& path, int count, int maxLine) {
+// splits; nullopt when the file does not exist. Only the file's first
+// kMaxTextFileSize bytes are read, whatever its size; a line that does not
+// end within them is kept as nullopt. Anything but a regular file (a device,
+// a pipe, a link to one) is refused: it may never end.
+std::optional<QList<std::optional<QString>>> readLeadingLines(const QString& path, int count) {
     QFileInfo fi(path);
     if (!fi.exists()) return std::nullopt;
-    if (fi.isDir()) raise(75);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) raiseFor(f.error());
+    if (!fi.isFile()) raise(75);
+    QByteArray bytes;
+    if (!readRegularFileStart(path, bytes, kMaxTextFileSize)) raise(fi.isReadable() ? 57 : 70);
+    const bool cut = fi.size() > kMaxTextFileSize;
     QList<std::optional<QString>> lines;
-    QByteArray line;
-    bool tooLong = false;
-    const auto finish = [&] {
-        lines << (tooLong ? std::nullopt : std::optional<QString>(fromCp1252(line)));
-        line.clear();
-        tooLong = false;
-    };
-    char c;
-    while (lines.size() < count && f.getChar(&c)) {
-        if (c == '\r' || c == '\n') {
-            if (c == '\r') {
-                char next;
-                if (f.getChar(&next) && next != '\n') f.ungetChar(next);
-            }
-            finish();
-        } else if (line.size() < maxLine) {
-            line += c;
-        } else {
-            tooLong = true;
+    qsizetype start = 0;
+    while (lines.size() < count && start < bytes.size()) {
+        qsizetype stop = start;
+        while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\n') ++stop;
+        if (stop == bytes.size() && cut) {
+            lines << std::nullopt;  // runs on beyond what is read
+            break;
         }
+        lines << fromCp1252(bytes.mid(start, stop - start));
+        if (stop + 1 < bytes.size() && bytes[stop] == '\r' && bytes[stop + 1] == '\n') ++stop;
+        start = stop + 1;
     }
-    if (f.error() != QFileDevice::NoError) raise(57);
-    if (lines.size() < count && (!line.isEmpty() || tooLong)) finish();  // a last line without its end
     return lines;
 }
 
@@ -125,8 +111,9 @@ void CountdownFiles::writeDuration(const QString& text) const {
 
 QList<std::optional<int>> CountdownFiles::readFlagLines() const {
     QList<std::optional<int>> out;
-    // Only the first two lines matter, so a file of any size is read.
-    const auto lines = readLeadingLines(flagPath_, 2, kMaxTextFileSize);
+    // Only the first two lines matter, so a file of any size is read, as far
+    // as the bound.
+    const auto lines = readLeadingLines(flagPath_, 2);
     if (!lines) return out;
     for (const auto& line : *lines) out << (line ? wholeNumber(*line) : std::nullopt);
     return out;

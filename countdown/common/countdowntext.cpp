@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include "errors.h"
 #include "program.h"
@@ -43,20 +42,17 @@ QStringList textLines(const QString& text) {
 std::optional<QString> readTextFile(const QString& path) {
     QFileInfo fi(path);
     if (!fi.exists()) return std::nullopt;
-    if (fi.isDir()) raise(75);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) raiseFor(f.error());
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) raise(57);
+    // Anything but a regular file (a device, a pipe, a link to one) may never
+    // end; no more than the format allows is read.
+    if (!fi.isFile()) raise(75);
+    QByteArray bytes;
+    if (!readRegularFile(path, bytes, kMaxTextFileSize - 1)) raise(fi.isReadable() ? 57 : 70);
     return fromCp1252(bytes);
 }
 
 void writeTextFile(const QString& path, const QString& text) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) raiseFor(f.error());
-    const QByteArray bytes = toCp1252(text);
-    if (f.write(bytes) != bytes.size()) raise(61);
-    if (!f.commit()) raiseFor(f.error());
+    QFileDevice::FileError error = QFileDevice::NoError;
+    if (!replaceFile(path, toCp1252(text), &error)) raiseFor(error);
 }
 
 DurationFile readDurationFile(const QString& path) {

@@ -35,9 +35,11 @@ struct DurationFile {
 // be read.
 DurationFile readDurationFile(const QString& path);
 // The whole file as 8-bit text; nullopt when it does not exist; raises when
-// it cannot be read.
+// it cannot be read, is no regular file or holds 32768 bytes or more.
 std::optional<QString> readTextFile(const QString& path);
-// Creates or replaces a file with `text`, whole or not at all; raises on failure.
+// Creates or replaces a file with `text`, whole or not at all (in place where
+// the folder allows no new file but the file may be written); raises on
+// failure.
 void writeTextFile(const QString& path, const QString& text);
 
 // One part of a duration text split at ":".

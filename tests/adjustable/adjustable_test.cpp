@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <sys/stat.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -647,6 +649,86 @@ TEST(AdjustableSave, MissingPartsFailAtTheStartButtonAndCountAsZeroInTheLoad) {
     }
 }
 
+// A negative part would put the target in the past, so the action would run
+// at the first tick of every start: it is a wrong entry and starts nothing.
+TEST(AdjustableSave, NegativePartsAreAWrongEntryAndStartNothing) {
+    const struct {
+        const char* build;
+        const char* saved;
+    } cases[] = {{"tikosperren1", "00:-5:00"}, {"tikoabmelden1", "-1:00:00"}, {"tikosperren", "00:00:-10"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.build) + " " + c.saved);
+        Adj a(QString::fromUtf8(c.build));
+        writeBytes(a.durationPath(), QByteArray(c.saved) + "\r\n");
+        auto& w = a.load();
+        const QStringList expected =
+            a.build.autostart() ? QStringList{"Falsche Eingabe"} : QStringList{};  // the load starts only in generation A
+        QStringList titles;
+        for (const auto& b : a.t.dialogs->boxes) titles << b.title;
+        EXPECT_EQ(titles, expected);
+        EXPECT_FALSE(w.tmrWait->enabled());
+        a.t.dialogs->clear();
+        QAbstractButton* start = w.xpButton6 ? static_cast<QAbstractButton*>(w.xpButton6) : w.cmdGo;
+        start->click();
+        ASSERT_EQ(a.t.dialogs->boxes.size(), 1);
+        EXPECT_EQ(a.t.dialogs->boxes[0].title, QStringLiteral("Falsche Eingabe"));
+        EXPECT_EQ(a.t.dialogs->boxes[0].icon, MsgIcon::Exclamation);
+        EXPECT_FALSE(w.tmrWait->enabled());
+        a.advance(3600);
+        w.tmrWait->fire();
+        EXPECT_TRUE(a.started().isEmpty());
+        EXPECT_FALSE(a.t->ended());
+    }
+}
+
+// A duration or flag file that never ends (a link to /dev/zero, a pipe) is no
+// file to read: the window opens at once, as without a saved duration's
+// countdown, and keeps its memory.
+TEST(AdjustableLoad, EndlessFilesAreNotRead) {
+    for (const char* target : {"/dev/zero", "pipe"}) {
+        SCOPED_TRACE(target);
+        Adj a(QStringLiteral("tikosperren1"));
+        for (const QString& path : {a.durationPath(), a.flagPath()}) {
+            if (QByteArray(target) == "pipe")
+                ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            else
+                ASSERT_TRUE(QFile::link(QString::fromUtf8(target), path));
+        }
+        QElapsedTimer clock;
+        clock.start();
+        auto& w = a.load();
+        EXPECT_LT(clock.elapsed(), 3000);
+        EXPECT_FALSE(w.tmrWait->enabled());
+        EXPECT_FALSE(w.chkTest->isChecked());
+        EXPECT_TRUE(a.t.dialogs->boxes.isEmpty());
+    }
+}
+
+// In a program folder that allows no new file, as on Linux for a normal user,
+// both files are saved in place where they may be written.
+TEST(AdjustableSave, ReadOnlyProgramFolderSavesInPlace) {
+    Adj a(QStringLiteral("tikosperren"), true);
+    writeBytes(a.durationPath(), "00:05:00\r\n1\r\n");
+    ASSERT_TRUE(QFile::setPermissions(a.durationPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther |
+                                                           QFile::WriteOther));
+    auto& w = a.load();
+    ASSERT_TRUE(w.chkTest->isChecked());
+    {
+        test::ReadOnlyFolder readOnly(a.t.folder());
+        ASSERT_TRUE(readOnly.ok());
+        w.Combo2->setEditText(QStringLiteral("20"));
+        w.Command1->click();
+        EXPECT_TRUE(a.t.dialogs->boxes.isEmpty()) << a.t.dialogs->texts().join(" | ").toStdString();
+        w.chkTest->setChecked(false);
+        w.xpButton4->click();
+    }
+    EXPECT_EQ(readBytes(a.durationPath()), "00:20:10\r\n0\r\n");
+    AdjustableCountdown* fresh = a.window();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->Text1->text(), QStringLiteral("00:20:10"));
+    EXPECT_FALSE(fresh->chkTest->isChecked());
+}
+
 TEST(AdjustableCancel, AutostartCancelLeavesTheCaptionAndStopsTheCountdown) {
     for (int button = 0; button < 2; ++button) {
         SCOPED_TRACE(button);
@@ -729,7 +811,9 @@ TEST(AdjustableTransparency, FlagFileDecidesTheOpeningState) {
         {"2", "2\r\n", false, false},
         {"1 then 0", "1\r\n0\r\n", false, true},
         {"large, flag first", "1\r\n" + filler + "\r\n", true, true},
-        {"large, flag second", filler + "\r\n1\r\n", true, true},
+        // Only the first 32768 bytes are read: a first line longer than that
+        // hides the second.
+        {"large, flag second", filler + "\r\n1\r\n", false, false},
         {"large, flag third", "x\r\n" + filler + "\r\n1\r\n", false, false},
         {"exactly the limit", "1\r\n" + QByteArray(32768 - 3, 'x'), true, true},
     };

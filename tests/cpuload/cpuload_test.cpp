@@ -266,6 +266,35 @@ TEST(CpuLoadWindow, SpeichernDuringCountdownStartsOverAtTwenty) {
     EXPECT_EQ(r.t.launcher->names(), QStringList{kSperren});
 }
 
+// In a program folder that allows no new file (a normal user's program folder
+// on Linux), "Speichern" writes the existing INI file in place and the
+// window comes back with what the user chose, not with an older state.
+TEST(CpuLoadWindow, SpeichernInAReadOnlyProgramFolder) {
+    Rig r;
+    {
+        auto& w = r.open();
+        w.Combo1->setCurrentIndex(9);  // "10"
+        w.xpButton4->click();
+        TestProgram::settle();
+    }
+    ASSERT_TRUE(QFile::setPermissions(r.ini(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther |
+                                                   QFile::WriteOther));
+    {
+        test::ReadOnlyFolder readOnly(r.t.folder());
+        ASSERT_TRUE(readOnly.ok());
+        r.win()->Option1->setChecked(true);
+        r.win()->Combo1->setCurrentIndex(49);  // "50"
+        r.win()->xpButton4->click();
+        TestProgram::settle();
+    }
+    auto* fresh = r.win();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->Option1->isChecked());
+    EXPECT_EQ(fresh->Combo1->currentText(), QStringLiteral("50"));
+    EXPECT_EQ(sectionLines(r.ini(), QStringLiteral("ruvolasperre")),
+              (QStringList{"Combo1=49", "Option2=0", "Option1=-1", "List1=-1"}));
+}
+
 TEST(CpuLoadWindow, ChoosingFromTheListActsAtOnceWithoutReload) {
     Rig r;
     auto& w = r.open();

@@ -2,11 +2,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include "e2e.h"
 #include "platform/registry.h"
 
 using namespace tiko;
+using tiko::test::writeFile;
 
 namespace {
 
@@ -153,25 +157,63 @@ TEST(FileRegistry, ExistingStoreThatCannotBeReplacedKeepsItsValues) {
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-TEST(FileRegistry, DamagedFileReadsAsEmptyAndIsReplacedOnWrite) {
+// A store this program cannot read as a whole is never written over: reads
+// find nothing, writes fail quietly, and the file keeps every byte.
+TEST(FileRegistry, DamagedFileReadsAsEmptyAndIsNeverOverwritten) {
     Files files;
     FileRegistry reg = files.open();
     ASSERT_TRUE(reg.setValue(HKLM, "k", "v", RegValue::sz("1")));
-    for (const QByteArray& junk : {QByteArray("{ nicht json"), QByteArray("[]"), QByteArray("\0\0\0", 3),
-                                   QByteArray(R"({"keys":{"k":{"v":{"type":"x"},"w":{"type":1,"text":"ok"}}}})")}) {
+    for (const QByteArray& junk :
+         {QByteArray("{ nicht json"), QByteArray("[]"), QByteArray("\0\0\0", 3), QByteArray(R"({"keys":[]})"),
+          QByteArray(R"({"format":"tiko-velbrand registry 2","keys":{"k":{"v":{"type":1,"text":"1"}}}})")}) {
+        SCOPED_TRACE(junk.toStdString());
         QFile f(files.machine());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(junk);
         f.close();
         RegValue v;
-        EXPECT_FALSE(reg.queryValue(HKLM, "k", "v", v)) << junk.constData();
+        EXPECT_FALSE(reg.queryValue(HKLM, "k", "v", v));
+        EXPECT_FALSE(reg.setValue(HKLM, "k", "v", RegValue::sz("2")));
+        EXPECT_FALSE(reg.deleteValue(HKLM, "k", "v"));
+        EXPECT_EQ(readAll(files.machine()), junk);
     }
-    RegValue w;
-    EXPECT_TRUE(reg.queryValue(HKLM, "k", "w", w)) << "sound values of a partly damaged file are kept";
-    ASSERT_TRUE(reg.setValue(HKLM, "k", "v", RegValue::sz("2")));
-    RegValue v;
-    ASSERT_TRUE(reg.queryValue(HKLM, "k", "v", v));
-    EXPECT_EQ(v.data, "2");
+}
+
+// Entries of types or shapes this program does not know (a newer version's,
+// or written by hand) survive a rewrite verbatim; the known ones change as
+// asked.
+TEST(FileRegistry, UnknownEntriesSurviveARewriteVerbatim) {
+    Files files;
+    const QByteArray store = R"({
+        "format": "tiko-velbrand registry 1",
+        "comment": {"by": "hand"},
+        "keys": {
+            "software\\microsoft\\windows\\currentversion\\runonce": {
+                "AutoRun": {"type": 1, "text": "quorvel"},
+                "Odd": {"type": "x"},
+                "Big": {"type": 4, "dword": 99999999999}
+            },
+            "software\\other": [1, 2, 3],
+            "software\\third": {"List": "not an object", "n": {"type": 4, "dword": 7}}
+        }
+    })";
+    ASSERT_TRUE(writeFile(files.machine(), store));
+    FileRegistry reg = files.open();
+    ASSERT_TRUE(reg.deleteValue(HKLM, "software\\microsoft\\windows\\currentversion\\runonce", "AutoRun"));
+    ASSERT_TRUE(reg.setValue(HKLM, "software\\third", "n", RegValue::dword(8)));
+
+    const QJsonObject root = QJsonDocument::fromJson(readAll(files.machine())).object();
+    const QJsonObject before = QJsonDocument::fromJson(store).object();
+    EXPECT_EQ(root.value("comment"), before.value("comment"));
+    const QJsonObject keys = root.value("keys").toObject();
+    const QJsonObject runOnce = keys.value("software\\microsoft\\windows\\currentversion\\runonce").toObject();
+    EXPECT_FALSE(runOnce.contains("AutoRun"));
+    EXPECT_EQ(runOnce.value("Odd"), QJsonObject({{"type", "x"}}));
+    EXPECT_EQ(runOnce.value("Big"), QJsonObject({{"type", 4}, {"dword", 99999999999.0}}));
+    EXPECT_EQ(keys.value("software\\other"), QJsonArray({1, 2, 3}));
+    const QJsonObject third = keys.value("software\\third").toObject();
+    EXPECT_EQ(third.value("List"), QJsonValue("not an object"));
+    EXPECT_EQ(third.value("n"), QJsonObject({{"type", 4}, {"dword", 8}}));
 }
 
 TEST(FileRegistry, DefaultPlacesAndTheirVariables) {

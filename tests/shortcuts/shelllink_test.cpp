@@ -105,6 +105,7 @@ TEST(ShellLink, WritesAnExecutableLauncher) {
     EXPECT_EQ(lf->keys.value("Name"), "Timer");
     ASSERT_TRUE(lf->exec);
     EXPECT_EQ(*lf->exec, QStringList{target});
+    EXPECT_EQ(lf->keys.value("Path"), user.home() + "/bin") << "the program starts in its own folder";
     EXPECT_TRUE(QFileInfo(path).permissions() & QFileDevice::ExeOwner);
     EXPECT_FALSE(QFileInfo(path).permissions() & QFileDevice::WriteOther);
 }
@@ -131,6 +132,10 @@ TEST(ShellLink, TargetsWithSpecialCharactersComeBackExactly) {
         ASSERT_TRUE(lf->exec) << "unparsable Exec for " << target.toStdString() << ": "
                               << lf->keys.value("Exec").toStdString();
         EXPECT_EQ(*lf->exec, QStringList{target}) << lf->keys.value("Exec").toStdString();
+        // The working folder comes back exactly too; a target that is no
+        // absolute path has none to name.
+        EXPECT_EQ(lf->keys.value("Path"), target.startsWith(u'/') ? QFileInfo(target).absolutePath() : QString())
+            << target.toStdString();
     }
 }
 

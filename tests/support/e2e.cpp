@@ -225,6 +225,11 @@ Xvfb::Xvfb() {
 }
 
 Xvfb::~Xvfb() {
+    if (wm_) {
+        wm_->terminate();
+        if (!wm_->waitForFinished(3000)) wm_->kill();
+        wm_->waitForFinished(2000);
+    }
     if (server_) {
         server_->terminate();
         if (!server_->waitForFinished(3000)) server_->kill();
@@ -252,6 +257,28 @@ QString Xvfb::findWindow(const QString& name, int timeoutMs) const {
         },
         timeoutMs);
     return id;
+}
+
+bool Xvfb::startWindowManager() {
+    if (!ok() || QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) return false;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    wm_ = std::make_unique<QProcess>();
+    wm_->setProcessEnvironment(env);
+    wm_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    wm_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!wm_->waitForStarted(5000)) return false;
+    // Up once it answers as the display's window manager.
+    return waitFor(
+        [&] {
+            if (wm_->state() != QProcess::Running) return true;
+            QProcess q;
+            q.setProcessEnvironment(env);
+            q.start(QStringLiteral("wmctrl"), {QStringLiteral("-m")});
+            return q.waitForFinished(3000) && q.exitCode() == 0;
+        },
+        10000) &&
+           wm_->state() == QProcess::Running;
 }
 
 void Xvfb::apply(QProcessEnvironment& env) const {

@@ -130,6 +130,9 @@ public:
     QString display() const { return display_; }
     // Shows the programs of a run on this display (DISPLAY, the xcb platform).
     void apply(QProcessEnvironment& env) const;
+    // Starts openbox on this display, as a desktop has a window manager;
+    // false when it does not come up.
+    bool startWindowManager();
     // Runs xdotool against this display; returns its standard output.
     QString xdotool(const QStringList& args, int timeoutMs = 10000) const;
     // The first visible window whose name matches, or empty.
@@ -150,6 +153,7 @@ public:
 private:
     QString display_;
     std::unique_ptr<QProcess> server_;
+    std::unique_ptr<QProcess> wm_;
 };
 
 // A private D-Bus system bus (its own dbus-daemon) with python3-dbusmock's

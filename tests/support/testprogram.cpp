@@ -1,6 +1,10 @@
 #include "testprogram.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <grp.h>
+#include <unistd.h>
 
 namespace tiko::test {
 
@@ -30,5 +34,36 @@ TestProgram::~TestProgram() {
 }
 
 void TestProgram::settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+ReadOnlyFolder::ReadOnlyFolder(const QString& folder) : folder_(folder), old_(QFile::permissions(folder)) {
+    QFile::setPermissions(folder_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                       QFile::ReadOther | QFile::ExeOther);
+    if (::geteuid() != 0) return;
+    // The groups go too: root's group would otherwise grant its file rights.
+    groups_.resize(::getgroups(0, nullptr));
+    groups_.resize(::getgroups(int(groups_.size()), groups_.data()));
+    gid_ = ::getegid();
+    wasRoot_ = true;
+    (void)!::setgroups(0, nullptr);
+    (void)!::setegid(65534);
+    (void)!::seteuid(65534);
+}
+
+ReadOnlyFolder::~ReadOnlyFolder() {
+    if (wasRoot_) {
+        (void)!::seteuid(0);
+        (void)!::setegid(gid_);
+        (void)!::setgroups(groups_.size(), groups_.data());
+    }
+    QFile::setPermissions(folder_, old_);
+}
+
+bool ReadOnlyFolder::ok() const {
+    QFile probe(folder_ + QStringLiteral("/.probe"));
+    if (!probe.open(QIODevice::WriteOnly)) return true;
+    probe.close();
+    probe.remove();
+    return false;
+}
 
 }  // namespace tiko::test

@@ -1,6 +1,9 @@
 #pragma once
+#include <QFileDevice>
 #include <QTemporaryDir>
 #include <memory>
+#include <sys/types.h>
+#include <vector>
 
 #include "clock.h"
 #include "dialogs.h"
@@ -30,6 +33,28 @@ struct TestProgram {
     std::shared_ptr<FakeDialogs> dialogs;
     std::shared_ptr<FakeLauncher> launcher;
     std::unique_ptr<Program> program;
+};
+
+// Makes a folder read-only for as long as it lives, as a program folder is
+// for a normal user on Linux; its files keep their own permissions. Root
+// passes every permission check, so a test run as root takes the identity
+// of the user "nobody" meanwhile: files meant to be writable then need write
+// permission for others.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& folder);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    // Whether the folder now refuses a new file.
+    bool ok() const;
+
+private:
+    QString folder_;
+    QFileDevice::Permissions old_;
+    bool wasRoot_ = false;
+    std::vector<gid_t> groups_;
+    gid_t gid_ = 0;
 };
 
 }  // namespace tiko::test

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 
 #include "errors.h"
 #include "scheduler_sheet.h"
@@ -18,20 +21,55 @@ using namespace tiko;
 
 namespace {
 
+CommandResult answered(int exitCode = 0, const QString& out = {}, const QString& err = {}) {
+    CommandResult r;
+    r.started = true;
+    r.exitCode = exitCode;
+    r.out = out;
+    r.err = err;
+    return r;
+}
+
 // A systemctl that is never there: every call is recorded and answered from
-// a script, so no test needs a running systemd.
+// a script, so no test needs a running systemd. Like a real user manager
+// without the right to wake the computer, it fails a timer that asks for the
+// wake, unless wakeAllowed.
 struct FakeSystemctl {
     QList<QStringList> calls;
+    QList<int> timeouts;
     std::function<CommandResult(const QStringList&)> answer;
+    bool wakeAllowed = false;
+    QString folder;
+    QStringList armed;  // timers started or restarted successfully
 
+    bool asksForWake(const QString& unit) const {
+        QFile f(folder + u'/' + unit);
+        return f.open(QIODevice::ReadOnly) && f.readAll().contains("WakeSystem=true");
+    }
+    CommandResult manager(const QStringList& args) {
+        const QString verb = args.value(0), unit = args.value(args.size() - 1);
+        const bool isTimer = unit.endsWith(QLatin1String(".timer"));
+        if (verb == QLatin1String("start") || verb == QLatin1String("restart")) {
+            if (isTimer && asksForWake(unit) && !wakeAllowed) {
+                armed.removeAll(unit);
+                return answered(1, {}, QStringLiteral("Job for %1 failed.").arg(unit));
+            }
+            if (isTimer) armed << unit;
+        }
+        if (verb == QLatin1String("stop") || verb == QLatin1String("disable")) armed.removeAll(unit);
+        if (verb == QLatin1String("show") && isTimer)
+            return answered(0, armed.contains(unit) ? QStringLiteral("ActiveState=active\nResult=success\n"
+                                                                     "NextElapseUSecRealtime=@4070908800\n")
+                                                    : QStringLiteral("ActiveState=failed\nResult=resources\n"
+                                                                     "NextElapseUSecRealtime=\n"));
+        return answered();
+    }
     SystemctlRunner runner() {
-        return [this](const QStringList& args) {
+        return [this](const QStringList& args, int timeoutMs) {
             calls << args;
+            timeouts << timeoutMs;
             if (answer) return answer(args);
-            CommandResult r;
-            r.started = true;
-            r.exitCode = 0;
-            return r;
+            return manager(args);
         };
     }
     QStringList lines() const {
@@ -44,8 +82,8 @@ struct FakeSystemctl {
 struct Backend {
     QTemporaryDir dir;
     FakeSystemctl systemctl;
-    bool canWake = false;
     QList<TaskData> sheetSeen;
+    QString sheetNote;
     std::function<bool(TaskData&)> sheetAction;
     std::unique_ptr<SystemdTaskScheduler> sched;
 
@@ -54,12 +92,18 @@ struct Backend {
         o.folder = dir.filePath(QStringLiteral("systemd/user"));
         o.runner = systemctl.runner();
         o.idleWatcher = dir.filePath(QStringLiteral("bin/qoridle"));
-        o.canWake = [this] { return canWake; };
-        o.sheet = [this](TaskData& d, const QString&, QWidget*) {
+        o.systemFolders = QStringList{dir.filePath(QStringLiteral("etc/systemd/user")),
+                                      dir.filePath(QStringLiteral("usr/lib/systemd/user"))};
+        TaskRunContext context;
+        context.workingFolder = dir.filePath(QStringLiteral("bin"));
+        o.context = context;
+        o.sheet = [this](TaskData& d, const QString& note, QWidget*) {
             sheetSeen << d;
+            sheetNote = note;
             return sheetAction ? sheetAction(d) : false;
         };
         sched = std::make_unique<SystemdTaskScheduler>(o);
+        systemctl.folder = folder();
     }
     QString folder() const { return sched->folder(); }
     QString unitPath(const QString& file) const { return folder() + u'/' + file; }
@@ -268,21 +312,94 @@ TEST(Units, CalendarExpressionsPassSystemdAnalyzeCalendar) {
     }
 }
 
-TEST(Units, TimerAsksForTheWakeAndSaysHonestlyWhenItCannotHaveIt) {
+TEST(Wake, AskedForOnlyWhereTheManagerArmsSuchATimer) {
+    for (const bool allowed : {false, true}) {
+        Backend b;
+        b.systemctl.wakeAllowed = allowed;
+        b.make(QStringLiteral("Wach"), QStringLiteral("/bin/true"), TriggerOnce, 0x3001, QTime(5, 0));
+        const QString base = unitname::forTask(QStringLiteral("Wach"));
+        const QString timer = b.read(base + QStringLiteral(".timer"));
+        EXPECT_TRUE(timer.contains(QStringLiteral("\nOnCalendar=2026-12-24 05:00:00\n"))) << timer;
+        EXPECT_EQ(timer.contains(QStringLiteral("\nWakeSystem=true\n")), allowed) << timer;
+        // Armed either way: the last call restarted the timer, and it has a next run.
+        EXPECT_EQ(b.systemctl.lines().last(), "restart " + base + ".timer") << allowed;
+        auto stored = b.sched->item(QStringLiteral("Wach"));
+        EXPECT_EQ(stored->nextRunTime(), QDateTime::fromSecsSinceEpoch(4070908800)) << allowed;
+        EXPECT_EQ(stored->status(), taskstatus::ready());
+        EXPECT_EQ(b.sched->wakeLimitation().isEmpty(), allowed);
+        // The throw-away timer was armed once and left nothing behind.
+        EXPECT_EQ(b.systemctl.lines().count(QStringLiteral("start qorwakeprobe.timer")), 1);
+        EXPECT_EQ(b.files(), (QStringList{base + ".service", base + ".timer"}));
+        b.make(QStringLiteral("Wach 2"), QStringLiteral("/bin/true"), TriggerDaily, 0x3001);
+        EXPECT_EQ(b.systemctl.lines().count(QStringLiteral("start qorwakeprobe.timer")), 1) << "asked once";
+        // The task keeps the wish; the note says what became of it.
+        EXPECT_EQ(b.sched->item(QStringLiteral("Wach"))->flags(), 0x3001u);
+    }
     Backend b;
-    b.make(QStringLiteral("Wach"), QStringLiteral("/bin/true"), TriggerOnce, 0x3001, QTime(5, 0));
-    const QString timer = b.read(unitname::forTask(QStringLiteral("Wach")) + QStringLiteral(".timer"));
-    EXPECT_TRUE(timer.contains(QStringLiteral("\nOnCalendar=2026-12-24 05:00:00\n"))) << timer;
-    EXPECT_TRUE(timer.contains(QStringLiteral("\nWakeSystem=true\n")));
-    EXPECT_TRUE(timer.contains(QStringLiteral("\nWantedBy=timers.target\n")));
-    b.canWake = false;
-    EXPECT_TRUE(b.sched->wakeLimitation().contains(QStringLiteral("CAP_WAKE_ALARM")));
-    b.canWake = true;
-    EXPECT_TRUE(b.sched->wakeLimitation().isEmpty());
-
     b.make(QStringLiteral("Schlaf"), QStringLiteral("/bin/true"), TriggerDaily, 0x2001);
     EXPECT_FALSE(b.read(unitname::forTask(QStringLiteral("Schlaf")) + QStringLiteral(".timer"))
                      .contains(QStringLiteral("WakeSystem")));
+    EXPECT_FALSE(b.systemctl.lines().join(u'\n').contains(QStringLiteral("qorwakeprobe"))) << "no wake, no probe";
+}
+
+TEST(Wake, UnansweredProbeIsAskedAgainAndWritesNoWake) {
+    Backend b;
+    int hangs = 1;
+    b.systemctl.answer = [&](const QStringList& args) {
+        if (args.value(0) == QLatin1String("show") && args.last().startsWith(QLatin1String("qorwakeprobe")) &&
+            hangs-- > 0) {
+            CommandResult r;
+            r.started = true;
+            r.timedOut = true;
+            return r;
+        }
+        return b.systemctl.manager(args);
+    };
+    b.systemctl.wakeAllowed = true;
+    b.make(QStringLiteral("Wach"), QStringLiteral("/bin/true"), TriggerOnce, 0x3001);
+    EXPECT_FALSE(b.read(unitname::forTask(QStringLiteral("Wach")) + ".timer").contains(QStringLiteral("WakeSystem")));
+    EXPECT_TRUE(b.sched->wakeLimitation().isEmpty()) << "asked again, and this time it answered";
+    EXPECT_EQ(b.systemctl.lines().count(QStringLiteral("start qorwakeprobe.timer")), 2);
+}
+
+TEST(Wake, RealUserManagerArmsTheTaskWithOrWithoutTheWake) {
+    const CommandResult version = runSystemctlUser({QStringLiteral("show"), QStringLiteral("--property=Version")}, 5000);
+    if (!version.ok())
+        GTEST_SKIP() << "no systemd user manager on this machine (\"systemctl --user\" fails: "
+                     << version.failure().toStdString() << ")";
+    // A task of its own in the user's real unit folder, far in the future,
+    // removed again whatever happens.
+    SystemdTaskScheduler::Options o;
+    SystemdTaskScheduler sched(o);
+    const QString name = QStringLiteral("qorplan-Test %1").arg(QCoreApplication::applicationPid());
+    struct Cleanup {
+        SystemdTaskScheduler& s;
+        QString name;
+        ~Cleanup() {
+            ignoringErrors([&] {
+                s.refresh();
+                s.remove(name);
+            });
+        }
+    } cleanup{sched, name};
+    auto t = sched.create(name);
+    t->setProgram(QStringLiteral("/bin/true"));
+    t->setFlags(0x3001);
+    TaskTrigger& trig = t->addTrigger();
+    trig.type = TriggerOnce;
+    trig.beginDay = QDate(2098, 6, 1);
+    trig.startTime = QTime(3, 0);
+    ASSERT_NO_THROW(t->save());
+    const QString timer = UnitFile::parse([&] {
+                              QFile f(sched.folder() + u'/' + unitname::forTask(name) + QStringLiteral(".timer"));
+                              f.open(QIODevice::ReadOnly);
+                              return QString::fromUtf8(f.readAll());
+                          }())
+                              .value(QStringLiteral("Timer"), QStringLiteral("WakeSystem"));
+    EXPECT_EQ(timer == QLatin1String("true"), sched.wakeLimitation().isEmpty());
+    auto stored = sched.item(name);
+    EXPECT_EQ(stored->status(), taskstatus::ready());
+    EXPECT_EQ(stored->nextRunTime().date(), QDate(2098, 6, 1)) << "NextElapseUSecRealtime is set";
 }
 
 // ------------------------------------------------------------ systemctl
@@ -339,6 +456,8 @@ TEST(Systemctl, IdleTaskHasNoTimerButTheWatcherService) {
     EXPECT_EQ(b.files(), (QStringList{QStringLiteral("qoridle.service"), base + ".service"}));
     EXPECT_EQ(b.systemctl.lines(), (QStringList{"daemon-reload", "enable --now qoridle.service"}));
     const QString watcher = b.read(QStringLiteral("qoridle.service"));
+    EXPECT_TRUE(watcher.contains(QStringLiteral("\nWorkingDirectory=-") + b.dir.filePath(QStringLiteral("bin\n"))))
+        << watcher;
     EXPECT_TRUE(watcher.contains(QStringLiteral("ExecStart=\"") + b.dir.filePath(QStringLiteral("bin/qoridle")) +
                                  QStringLiteral("\" \"") + b.folder() + u'"'))
         << watcher;
@@ -545,12 +664,24 @@ TEST(Sheet, EditSavesThroughTheSchedulerAndCancelChangesNothing) {
         d.name = QStringLiteral("umbenannt");  // the sheet does not rename
         return true;
     };
-    b.sched->item(QStringLiteral("Abend"))->propertyPages(nullptr);
-    const QString timer = b.read(base + ".timer");
+    // Ticking the wake box where the manager cannot wake: saved and armed
+    // without it, and the sheet said so beforehand.
+    EXPECT_NO_THROW(b.sched->item(QStringLiteral("Abend"))->propertyPages(nullptr));
+    EXPECT_FALSE(b.sheetNote.isEmpty());
+    QString timer = b.read(base + ".timer");
     EXPECT_TRUE(timer.contains(QStringLiteral("OnCalendar=*-*-* 06:15:00"))) << timer;
-    EXPECT_TRUE(timer.contains(QStringLiteral("WakeSystem=true")));
+    EXPECT_FALSE(timer.contains(QStringLiteral("WakeSystem")));
+    EXPECT_EQ(b.systemctl.lines().last(), "restart " + base + ".timer");
     b.sched->refresh();
     EXPECT_EQ(b.sched->enumerate(), QStringList{QStringLiteral("Abend")});
+
+    Backend w;
+    w.systemctl.wakeAllowed = true;
+    w.make(QStringLiteral("Abend"), QStringLiteral("/bin/true"), TriggerOnce);
+    w.sheetAction = b.sheetAction;
+    w.sched->item(QStringLiteral("Abend"))->propertyPages(nullptr);
+    EXPECT_TRUE(w.sheetNote.isEmpty());
+    EXPECT_TRUE(w.read(base + ".timer").contains(QStringLiteral("WakeSystem=true")));
 }
 
 TEST(Sheet, ShowsAndReturnsTheTasksSettings) {
@@ -601,6 +732,405 @@ TEST(Sheet, ShowsAndReturnsTheTasksSettings) {
     EXPECT_FALSE(foreign.program->isEnabled());
     EXPECT_FALSE(foreign.wake->isEnabled());
     EXPECT_EQ(foreign.result(), f);
+}
+
+// ------------------------------------------------------------ where a task runs
+
+TEST(RunContext, ServiceRunsInTheProgramFolderWithTheSessionsDisplay) {
+    TaskData d;
+    d.name = QStringLiteral("Abend");
+    d.program = QStringLiteral("/opt/q/tikosperren1");
+    TaskRunContext c;
+    c.workingFolder = QStringLiteral("/opt/q 100%");
+    c.display = QStringLiteral(":0");
+    c.xauthority = QStringLiteral("/home/u/.Xauthority \"x\"");
+    const QString text = SystemdTaskScheduler::serviceUnitText(d, c);
+    EXPECT_TRUE(text.contains(QStringLiteral("\nWorkingDirectory=-/opt/q 100%%\n"))) << text;
+    EXPECT_TRUE(text.contains(QStringLiteral("\nEnvironment=\"QORPLAN_DISPLAY=:0\" "
+                                             "\"QORPLAN_XAUTHORITY=/home/u/.Xauthority \\\"x\\\"\"\n")))
+        << text;
+    EXPECT_FALSE(text.contains(QStringLiteral("QORPLAN_WAYLAND_DISPLAY="))) << "only what the session has";
+    EXPECT_TRUE(text.contains(QStringLiteral("\nExecStart=/bin/sh -c \""))) << text;
+    EXPECT_TRUE(text.contains(QStringLiteral(" qorplan \"/opt/q/tikosperren1\"\n"))) << text;
+
+    // Without a display of its own the program starts as it stands.
+    const QString plain = SystemdTaskScheduler::serviceUnitText(d, {QStringLiteral("/opt/q"), {}, {}, {}});
+    EXPECT_TRUE(plain.contains(QStringLiteral("\nWorkingDirectory=-/opt/q\nExecStart=\"/opt/q/tikosperren1\"\n")))
+        << plain;
+    // A folder the line cannot carry is entered by the script.
+    const TaskCommand odd = TaskCommand::forProgram(d.program, {QStringLiteral("/opt/a\nb "), {}, {}, {}});
+    EXPECT_TRUE(odd.workingFolder.isEmpty());
+    EXPECT_EQ(odd.arguments.value(0), QStringLiteral("/bin/sh"));
+}
+
+TEST(RunContext, RecordsTheProgramFolderAndTheDisplayOfTheSavingSession) {
+    const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"};
+    const QByteArray values[] = {":42", "wayland-7", "/run/user/1000/xauth_abc"};
+    QList<std::optional<QByteArray>> saved;
+    for (int i = 0; i < 3; ++i) {
+        saved << (qEnvironmentVariableIsSet(names[i]) ? std::optional<QByteArray>(qgetenv(names[i])) : std::nullopt);
+        qputenv(names[i], values[i]);
+    }
+    const TaskRunContext c = TaskRunContext::current();
+    for (int i = 0; i < 3; ++i) {
+        if (saved[i]) qputenv(names[i], *saved[i]);
+        else qunsetenv(names[i]);
+    }
+    EXPECT_EQ(c.workingFolder, QCoreApplication::applicationDirPath());
+    EXPECT_EQ(c.display, QStringLiteral(":42"));
+    EXPECT_EQ(c.waylandDisplay, QStringLiteral("wayland-7"));
+    EXPECT_EQ(c.xauthority, QStringLiteral("/run/user/1000/xauth_abc"));
+}
+
+TEST(RunContext, TheCommandFindsItsFolderAndTheDisplayOnlyWhereTheManagerHasNone) {
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("zeige"));
+    QFile f(program);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\necho \"$(pwd)|$DISPLAY|$WAYLAND_DISPLAY|$XAUTHORITY\"\n");
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
+    const QString plainFolder = dir.filePath(QStringLiteral("Programme"));
+    const QString oddFolder = dir.filePath(QStringLiteral("Pro\ngramme \"$x\" "));
+    QDir().mkpath(plainFolder);
+    QDir().mkpath(oddFolder);
+
+    struct Case {
+        QString folder;
+        QString managerDisplay;  // what the user's manager hands its services
+        QString expected;
+    };
+    const Case cases[] = {
+        {plainFolder, {}, plainFolder + QStringLiteral("|:5||/x/auth")},
+        {plainFolder, QStringLiteral(":1"), plainFolder + QStringLiteral("|:1||")},
+        {oddFolder, {}, oddFolder + QStringLiteral("|:5||/x/auth")},
+    };
+    for (const Case& c : cases) {
+        const TaskCommand cmd =
+            TaskCommand::forProgram(program, {c.folder, QStringLiteral(":5"), {}, QStringLiteral("/x/auth")});
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        if (!c.managerDisplay.isEmpty()) env.insert(QStringLiteral("DISPLAY"), c.managerDisplay);
+        for (const auto& [name, value] : cmd.environment) env.insert(name, value);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(cmd.workingFolder.isEmpty() ? dir.path() : cmd.workingFolder);
+        p.start(cmd.arguments.first(), cmd.arguments.mid(1));
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).chopped(1), c.expected) << c.folder;
+    }
+}
+
+// ------------------------------------------------------------ refused saves
+
+TEST(RefusedSave, LeavesNoTaskBehindAndSaysWhyInGerman) {
+    const char* refusedVerbs[] = {"daemon-reload", "enable", "restart"};
+    for (const char* verb : refusedVerbs) {
+        Backend b;
+        b.make(QStringLiteral("Bleibt"), QStringLiteral("/bin/true"), TriggerDaily);
+        const QStringList before = b.files();
+        b.systemctl.answer = [&](const QStringList& args) {
+            if (args.value(0) == QLatin1String(verb))
+                return answered(1, {}, QStringLiteral("Failed to enable unit: Access denied"));
+            return b.systemctl.manager(args);
+        };
+        try {
+            b.make(QStringLiteral("Neu"), QStringLiteral("/bin/true"), TriggerDaily);
+            ADD_FAILURE() << verb << ": the save must fail";
+        } catch (const RuntimeError& e) {
+            EXPECT_TRUE(e.description.startsWith(QStringLiteral("Der Task \"Neu\" wurde nicht angelegt."))) << e.description;
+            EXPECT_TRUE(e.description.contains(QStringLiteral("Access denied"))) << e.description;
+        }
+        EXPECT_EQ(b.files(), before) << verb;
+        EXPECT_FALSE(QFileInfo(b.unitPath("timers.target.wants/" + unitname::forTask("Neu") + ".timer")).isSymLink());
+        b.sched->refresh();
+        EXPECT_EQ(b.sched->enumerate(), QStringList{QStringLiteral("Bleibt")}) << verb;
+    }
+}
+
+TEST(RefusedSave, AChangeTheManagerRefusesLeavesTheTaskAsItWas) {
+    Backend b;
+    b.make(QStringLiteral("Abend"), QStringLiteral("/bin/true"), TriggerDaily);
+    const QString base = unitname::forTask(QStringLiteral("Abend"));
+    const QString service = b.read(base + ".service"), timer = b.read(base + ".timer");
+    b.systemctl.answer = [&](const QStringList& args) {
+        if (args.value(0) == QLatin1String("enable")) return answered(1, {}, QStringLiteral("kaputt"));
+        return b.systemctl.manager(args);
+    };
+    auto t = b.sched->item(QStringLiteral("Abend"));
+    t->trigger(0).type = TriggerIdle;  // the timer goes, the idle watcher comes
+    EXPECT_THROW(t->save(), RuntimeError);
+    t->trigger(0).type = TriggerWeekly;
+    try {
+        t->save();
+        ADD_FAILURE() << "the save must fail";
+    } catch (const RuntimeError& e) {
+        EXPECT_TRUE(e.description.contains(QStringLiteral("wurden nicht gespeichert"))) << e.description;
+    }
+    EXPECT_EQ(b.read(base + ".service"), service);
+    EXPECT_EQ(b.read(base + ".timer"), timer);
+    EXPECT_EQ(b.files(), (QStringList{base + ".service", base + ".timer"}));
+    EXPECT_EQ(b.systemctl.lines().last(), "restart " + base + ".timer") << "the old timer is armed again";
+}
+
+TEST(RefusedSave, AFolderThatCannotBeWrittenLeavesNothing) {
+    Backend b;
+    // A folder in the timer's place: the service is written, the timer not.
+    QDir().mkpath(b.unitPath(unitname::forTask(QStringLiteral("Neu")) + QStringLiteral(".timer/x")));
+    EXPECT_THROW(b.make(QStringLiteral("Neu"), QStringLiteral("/bin/true"), TriggerDaily), RuntimeError);
+    EXPECT_TRUE(b.files().isEmpty()) << b.files().join(u' ').toStdString();
+    // A file in the folder's place.
+    Backend c;
+    QDir().mkpath(c.dir.filePath(QStringLiteral("systemd")));
+    QFile blocker(c.folder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_THROW(c.make(QStringLiteral("Neu"), QStringLiteral("/bin/true"), TriggerDaily), RuntimeError);
+}
+
+// ------------------------------------------------------------ calendars
+
+TEST(Calendar, WeeklyMonthlyAndHourlyTriggersAsExpressionsAndGermanTexts) {
+    auto trig = [](int type, QTime at, int days = 0, int monthDay = 0, int repeat = 0) {
+        TaskTrigger t;
+        t.type = type;
+        t.beginDay = QDate(2026, 12, 24);  // a Thursday
+        t.startTime = at;
+        t.weekDays = days;
+        t.monthDay = monthDay;
+        t.repeatHours = repeat;
+        return t;
+    };
+    using namespace weekday;
+    const struct {
+        TaskTrigger trigger;
+        const char* expression;
+        const char* text;
+    } cases[] = {
+        {trig(TriggerWeekly, QTime(6, 0), Monday | Wednesday | Friday), "Mon,Wed,Fri *-*-* 06:00:00",
+         "Wöchentlich am Montag, Mittwoch und Freitag um 06:00 Uhr, ab dem 24.12.2026"},
+        {trig(TriggerWeekly, QTime(6, 0), Monday | Tuesday | Wednesday | Sunday), "Mon..Wed,Sun *-*-* 06:00:00",
+         "Wöchentlich am Montag, Dienstag, Mittwoch und Sonntag um 06:00 Uhr, ab dem 24.12.2026"},
+        {trig(TriggerWeekly, QTime(23, 59), Saturday), "Sat *-*-* 23:59:00",
+         "Wöchentlich am Samstag um 23:59 Uhr, ab dem 24.12.2026"},
+        {trig(TriggerWeekly, QTime(7, 0)), "Thu *-*-* 07:00:00",
+         "Wöchentlich am Donnerstag um 07:00 Uhr, ab dem 24.12.2026"},
+        {trig(TriggerWeekly, QTime(7, 0), 0x7f), "*-*-* 07:00:00",
+         "Wöchentlich am Montag, Dienstag, Mittwoch, Donnerstag, Freitag, Samstag und Sonntag um 07:00 Uhr, ab dem "
+         "24.12.2026"},
+        {trig(TriggerMonthly, QTime(8, 30), 0, 1), "*-*-01 08:30:00", "Monatlich am 1. um 08:30 Uhr, ab dem 24.12.2026"},
+        {trig(TriggerMonthly, QTime(8, 30), 0, 31), "*-*-31 08:30:00",
+         "Monatlich am 31. um 08:30 Uhr, ab dem 24.12.2026"},
+        {trig(TriggerMonthly, QTime(8, 30)), "*-*-24 08:30:00", "Monatlich am 24. um 08:30 Uhr, ab dem 24.12.2026"},
+        {trig(TriggerDaily, QTime(6, 30), 0, 0, 3), "*-*-* 06/3:30:00",
+         "Täglich von 06:30 bis 21:30 Uhr alle 3 Stunden, ab dem 24.12.2026"},
+        {trig(TriggerDaily, QTime(0, 0), 0, 0, 1), "*-*-* 00/1:00:00",
+         "Täglich von 00:00 bis 23:00 Uhr stündlich, ab dem 24.12.2026"},
+        {trig(TriggerDaily, QTime(22, 0), 0, 0, 3), "*-*-* 22:00:00", "Täglich um 22:00 Uhr, ab dem 24.12.2026"},
+        {trig(TriggerWeekly, QTime(9, 15), Monday | Friday, 0, 4), "Mon,Fri *-*-* 09/4:15:00",
+         "Wöchentlich am Montag und Freitag von 09:15 bis 21:15 Uhr alle 4 Stunden, ab dem 24.12.2026"},
+        {trig(TriggerMonthly, QTime(20, 0), 0, 15, 2), "*-*-15 20/2:00:00",
+         "Monatlich am 15. von 20:00 bis 22:00 Uhr alle 2 Stunden, ab dem 24.12.2026"},
+        {trig(TriggerOnce, QTime(10, 0), 0, 0, 6), "2026-12-24 10/6:00:00",
+         "Einmal am 24.12.2026 von 10:00 bis 22:00 Uhr alle 6 Stunden"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(calendarExpression(c.trigger), QString::fromUtf8(c.expression));
+        EXPECT_EQ(triggerText(c.trigger), QString::fromUtf8(c.text));
+    }
+    // Stored and read back with the task.
+    Backend b;
+    auto t = b.sched->create(QStringLiteral("Alles"));
+    t->setProgram(QStringLiteral("/bin/true"));
+    for (const auto& c : cases) t->addTrigger() = c.trigger;
+    t->save();
+    EXPECT_EQ(b.sched->item(QStringLiteral("Alles"))->data().triggers, t->data().triggers);
+
+    if (QStandardPaths::findExecutable(QStringLiteral("systemd-analyze")).isEmpty())
+        GTEST_SKIP() << "systemd-analyze is not installed";
+    for (const auto& c : cases) {
+        const QString e = QString::fromUtf8(c.expression);
+        auto r = runTool(QStringLiteral("systemd-analyze"), {QStringLiteral("calendar"), QStringLiteral("--iterations=12"), e});
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->first, 0) << r->second;
+        EXPECT_TRUE(r->second.contains(QStringLiteral("Normalized form: ") + e)) << r->second;
+        // Every elapse falls on a day and an hour the trigger names.
+        const QList<int> hours = c.trigger.hours();
+        for (const QString& line : r->second.split(u'\n')) {
+            const QStringList w = line.split(u' ', Qt::SkipEmptyParts);
+            if (!(line.contains(QStringLiteral("Next elapse:")) || line.contains(QStringLiteral("Iter. #"))) ||
+                w.size() < 5)
+                continue;
+            const QDate day = QDate::fromString(w.at(w.size() - 3), QStringLiteral("yyyy-MM-dd"));
+            const QTime at = QTime::fromString(w.at(w.size() - 2), QStringLiteral("HH:mm:ss"));
+            EXPECT_TRUE(hours.contains(at.hour())) << line;
+            EXPECT_EQ(at.minute(), c.trigger.startTime.minute()) << line;
+            if (c.trigger.type == TriggerWeekly)
+                EXPECT_TRUE(c.trigger.effectiveWeekDays() & weekday::bit(day.dayOfWeek())) << line;
+            if (c.trigger.type == TriggerMonthly) EXPECT_EQ(day.day(), c.trigger.effectiveMonthDay()) << line;
+        }
+    }
+}
+
+TEST(Sheet, OffersWeeklyMonthlyAndRepetition) {
+    TaskData d;
+    d.name = QStringLiteral("Abend");
+    d.program = QStringLiteral("/opt/q/sperren");
+    d.flags = 0x2001;
+    TaskTrigger t;
+    t.type = TriggerDaily;
+    t.beginDay = QDate(2026, 12, 24);
+    t.startTime = QTime(18, 0);
+    t.further = 1;
+    d.triggers = {t};
+
+    TaskSettingsSheet sheet(d, QString());
+    sheet.triggerType->setCurrentIndex(2);  // "Wöchentlich"
+    EXPECT_EQ(sheet.triggerType->currentText(), QStringLiteral("Wöchentlich"));
+    for (QCheckBox* box : sheet.weekDays) box->setChecked(false);
+    EXPECT_FALSE(sheet.buttons->buttons().first()->isEnabled() && sheet.buttons->buttons().last()->isEnabled())
+        << "a week without a day cannot be confirmed";
+    sheet.weekDays[0]->setChecked(true);  // Monday
+    sheet.weekDays[4]->setChecked(true);  // Friday
+    sheet.repeat->setChecked(true);
+    sheet.repeatHours->setValue(4);
+    TaskData r = sheet.result();
+    EXPECT_EQ(r.triggers[0].type, TriggerWeekly);
+    EXPECT_EQ(r.triggers[0].weekDays, weekday::Monday | weekday::Friday);
+    EXPECT_EQ(r.triggers[0].repeatHours, 4);
+    EXPECT_EQ(calendarExpression(r.triggers[0]), QStringLiteral("Mon,Fri *-*-* 18/4:00:00"));
+
+    sheet.triggerType->setCurrentIndex(3);  // "Monatlich"
+    sheet.monthDay->setValue(15);
+    sheet.repeat->setChecked(false);
+    r = sheet.result();
+    EXPECT_EQ(r.triggers[0].type, TriggerMonthly);
+    EXPECT_EQ(r.triggers[0].monthDay, 15);
+    EXPECT_EQ(r.triggers[0].weekDays, 0);
+    EXPECT_EQ(r.triggers[0].repeatHours, 0);
+
+    // Shown back as stored.
+    TaskData m = d;
+    m.triggers[0] = r.triggers[0];
+    TaskSettingsSheet again(m, QString());
+    EXPECT_EQ(again.triggerType->currentIndex(), 3);
+    EXPECT_EQ(again.monthDay->value(), 15);
+    EXPECT_EQ(again.result(), m);
+}
+
+// ------------------------------------------------------------ system folders
+
+TEST(SystemFolders, TimersOfEveryUserAreListedReadOnly) {
+    Backend b;
+    const QString etc = b.dir.filePath(QStringLiteral("etc/systemd/user"));
+    const QString lib = b.dir.filePath(QStringLiteral("usr/lib/systemd/user"));
+    auto put = [](const QString& file, const QByteArray& text) {
+        QDir().mkpath(QFileInfo(file).path());
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+    };
+    put(lib + "/aufraeumen.timer", "[Unit]\nDescription=Aufräumen\n[Timer]\nOnCalendar=daily\n");
+    put(lib + "/aufraeumen.service", "[Service]\nExecStart=/usr/bin/aufraeumen --alt\n");
+    put(etc + "/aufraeumen.service", "[Service]\nExecStart=/usr/local/bin/aufraeumen\n");  // the earlier folder wins
+    put(lib + "/verdeckt.timer", "[Timer]\nOnCalendar=weekly\n");
+    put(etc + "/verdeckt.timer", "[Timer]\nOnCalendar=monthly\n");
+    put(lib + "/eigen.timer", "[Timer]\nOnCalendar=hourly\n");
+    b.write(QStringLiteral("eigen.timer"), "[Timer]\nOnCalendar=minutely\n");  // the user's own wins
+    put(lib + "/maskiert.timer", "[Timer]\nOnCalendar=daily\n");
+    QDir().mkpath(b.folder());
+    QFile::link(QStringLiteral("/dev/null"), b.unitPath(QStringLiteral("maskiert.timer")));
+    put(lib + "/kaputt.timer", QByteArray("\x00\xff[Timer\n=", 10));
+
+    b.sched->refresh();
+    QStringList names = b.sched->enumerate();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"aufraeumen.timer", "eigen.timer", "kaputt.timer", "verdeckt.timer"}));
+
+    auto t = b.sched->item(QStringLiteral("aufraeumen.timer"));
+    EXPECT_TRUE(t->data().foreign);
+    EXPECT_TRUE(t->data().readOnly);
+    EXPECT_EQ(t->program(), QStringLiteral("/usr/local/bin/aufraeumen"));
+    EXPECT_EQ(t->triggerText(0), QStringLiteral("Zeitplan: daily"));
+    EXPECT_EQ(b.sched->item(QStringLiteral("verdeckt.timer"))->triggerText(0), QStringLiteral("Zeitplan: monthly"));
+    EXPECT_EQ(b.sched->item(QStringLiteral("eigen.timer"))->triggerText(0), QStringLiteral("Zeitplan: minutely"));
+    EXPECT_FALSE(b.sched->item(QStringLiteral("eigen.timer"))->data().readOnly);
+
+    // Run goes through the manager; delete and change are refused in German.
+    t->run();
+    EXPECT_EQ(b.systemctl.lines().last(), QStringLiteral("start --no-block aufraeumen.service"));
+    try {
+        b.sched->remove(QStringLiteral("aufraeumen.timer"));
+        ADD_FAILURE() << "a timer of every user is not deleted";
+    } catch (const RuntimeError& e) {
+        EXPECT_TRUE(e.description.contains(QStringLiteral("für alle Benutzer installiert"))) << e.description;
+    }
+    EXPECT_TRUE(QFileInfo::exists(lib + "/aufraeumen.timer"));
+    EXPECT_THROW(t->save(), RuntimeError);
+    b.sched->item(QStringLiteral("kaputt.timer"))->status();  // never a crash
+}
+
+// ------------------------------------------------------------ a manager that hangs
+
+TEST(Silence, OneLongWaitThenShortOnesAndOneNotice) {
+    Backend b;
+    b.make(QStringLiteral("Abend"), QStringLiteral("/bin/true"), TriggerDaily);
+    b.sched->refresh();
+    bool hanging = true;
+    b.systemctl.answer = [&](const QStringList& args) {
+        if (!hanging) return b.systemctl.manager(args);
+        CommandResult r;
+        r.started = true;
+        r.timedOut = true;
+        return r;
+    };
+    b.systemctl.calls.clear();
+    b.systemctl.timeouts.clear();
+    auto t = b.sched->item(QStringLiteral("Abend"));
+    EXPECT_EQ(t->status(), taskstatus::unknown());
+    EXPECT_EQ(b.systemctl.calls.size(), 1) << "the timer is not asked after the service went unanswered";
+    EXPECT_EQ(b.systemctl.timeouts, QList<int>{10000});
+    const QString notice = b.sched->takeSilenceNotice();
+    EXPECT_TRUE(notice.contains(QStringLiteral("antwortet nicht"))) << notice;
+    EXPECT_TRUE(b.sched->takeSilenceNotice().isEmpty()) << "said once";
+
+    EXPECT_NO_THROW(b.sched->refresh()) << "a manager that answered before: the files are still listed";
+    EXPECT_EQ(b.sched->enumerate(), QStringList{QStringLiteral("Abend")});
+    b.sched->item(QStringLiteral("Abend"))->status();
+    EXPECT_EQ(b.systemctl.timeouts.mid(1), (QList<int>{1500, 1500}));
+    EXPECT_TRUE(b.sched->takeSilenceNotice().isEmpty()) << "not said again";
+
+    hanging = false;
+    b.systemctl.timeouts.clear();
+    b.sched->item(QStringLiteral("Abend"))->status();
+    EXPECT_EQ(b.systemctl.timeouts, (QList<int>{1500, 10000})) << "an answer brings back the normal wait";
+}
+
+TEST(Silence, TheRealRunnerKeepsTheEventLoopGoingWhileItWaits) {
+    QTemporaryDir bin;
+    QFile f(bin.filePath(QStringLiteral("systemctl")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nexec sleep 30\n");
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ':' + path);
+    int ticks = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
+    clock.start(50);
+    // A window the window manager closes meanwhile stays until the call is over.
+    QWidget window;
+    window.show();
+    QTimer::singleShot(100, &window, [&] { window.close(); });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const CommandResult r = runSystemctlUser({QStringLiteral("show")}, 800);
+    qputenv("PATH", path);
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_LT(elapsed.elapsed(), 5000);
+    EXPECT_GE(ticks, 5) << "timers (and painting) went on during the wait";
+    EXPECT_TRUE(window.isVisible());
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include "actiontable.h"
 #include "frmtasks.h"
 #include "mainwin/site.h"
 #include "openfiledialog.h"
 #include "scheduler_fake.h"
+#include "scheduler_systemd.h"
 #include "testprogram.h"
 
 // Readable values in failure messages.
@@ -533,6 +537,162 @@ TEST(TaskList, UnreachableSchedulerEndsWithABoxThatNamesIt) {
     ASSERT_EQ(p.t.dialogs->boxes.size(), 1);
     EXPECT_TRUE(p.boxTexts()[0].startsWith(QStringLiteral("Laufzeitfehler '429':\n\n")));
     EXPECT_TRUE(p.boxTexts()[0].contains(QStringLiteral("Aufgabenplanung ist nicht erreichbar")));
+}
+
+// ------------------------------------------------------------ on the systemd backend
+
+// The planner on the systemd backend in a private unit folder, with a
+// systemctl that answers from a script.
+struct SystemdPlanner {
+    TestProgram t{QStringLiteral("qorplan.exe"), QStringLiteral("qorplan")};
+    QTemporaryDir dir;
+    QStringList calls;
+    std::function<CommandResult(const QStringList&)> answer;
+    std::function<bool(TaskData&)> sheet;
+    std::shared_ptr<SystemdTaskScheduler> sched;
+
+    SystemdPlanner() {
+        SystemdTaskScheduler::Options o;
+        o.folder = dir.filePath(QStringLiteral("units"));
+        o.systemFolders = QStringList{};
+        o.context = TaskRunContext{t.folder(), QStringLiteral(":0"), {}, {}};
+        o.runner = [this](const QStringList& args, int) {
+            calls << args.join(u' ');
+            if (answer) return answer(args);
+            CommandResult r;
+            r.started = true;
+            r.exitCode = 0;
+            // Like a user manager that may not wake the computer.
+            if (args.value(0) == QLatin1String("show") && args.last().startsWith(QLatin1String("qorwakeprobe")))
+                r.out = QStringLiteral("ActiveState=failed\nResult=resources\n");
+            return r;
+        };
+        o.sheet = [this](TaskData& d, const QString&, QWidget*) { return sheet && sheet(d); };
+        sched = std::make_shared<SystemdTaskScheduler>(o);
+        t->services().set<TaskScheduler>(sched);
+        t->services().set<OpenFileDialog>(std::make_shared<FakeOpenFileDialog>());
+        qputenv("USERNAME", "tester");
+    }
+    frmTasks& win() {
+        TestProgram::settle();
+        return t->form<frmTasks>();
+    }
+    QStringList files() const { return QDir(dir.filePath(QStringLiteral("units"))).entryList(QDir::Files); }
+    QStringList listed() {
+        QStringList out;
+        for (int i = 0; i < win().lstTasks->count(); ++i) out << win().lstTasks->item(i)->text();
+        return out;
+    }
+    void make(const QString& name, const QString& item) {
+        frmTasks& w = win();
+        w.dtpFreqTime->setTime(QTime(7, 45));
+        const int i = w.Combo1->findText(item, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        w.Combo1->setCurrentIndex(i);
+        emit w.Combo1->activated(i);
+        w.Option1->setChecked(true);
+        t.dialogs->typed = {name};
+        w.cmdNew->click();
+    }
+};
+
+TEST(OnSystemd, ARefusedEnableLeavesNoTaskAndSaysWhy) {
+    SystemdPlanner p;
+    p.make(QStringLiteral("Bleibt"), QStringLiteral("Sperren"));
+    ASSERT_EQ(p.listed(), QStringList{QStringLiteral("Bleibt")});
+    const QStringList before = p.files();
+    p.answer = [](const QStringList& args) {
+        CommandResult r;
+        r.started = true;
+        r.exitCode = args.value(0) == QLatin1String("enable") ? 1 : 0;
+        if (r.exitCode) r.err = QStringLiteral("Failed to enable unit: Access denied");
+        return r;
+    };
+    const int boxes = p.t.dialogs->boxes.size();
+    p.make(QStringLiteral("Abgelehnt"), QStringLiteral("Sperren"));
+    EXPECT_FALSE(p.t->ended());
+    ASSERT_EQ(p.t.dialogs->boxes.size(), boxes + 1);
+    const QString text = p.t.dialogs->texts().last();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Der Task \"Abgelehnt\" wurde nicht angelegt."))) << text.toStdString();
+    EXPECT_EQ(p.t.dialogs->boxes.last().icon, MsgIcon::Critical);
+    EXPECT_EQ(p.files(), before);
+    EXPECT_EQ(p.listed(), QStringList{QStringLiteral("Bleibt")}) << "only scheduled tasks are listed";
+}
+
+TEST(OnSystemd, TickingTheWakeBoxInTheSheetKeepsThePlannerAndArmsTheTask) {
+    SystemdPlanner p;
+    p.make(QStringLiteral("Abend"), QStringLiteral("Sperren"));
+    // A real manager fails a timer that asks for the wake it may not have.
+    p.answer = [&](const QStringList& args) {
+        CommandResult r;
+        r.started = true;
+        r.exitCode = 0;
+        const QString unit = args.last();
+        QFile f(p.dir.filePath(QStringLiteral("units/")) + unit);
+        if ((args.value(0) == QLatin1String("restart") || args.value(0) == QLatin1String("start")) &&
+            f.open(QIODevice::ReadOnly) && f.readAll().contains("WakeSystem=true"))
+            r.exitCode = 1;
+        if (args.value(0) == QLatin1String("show") && unit.startsWith(QLatin1String("qorwakeprobe")))
+            r.out = QStringLiteral("ActiveState=failed\nResult=resources\n");
+        return r;
+    };
+    p.sheet = [](TaskData& d) {
+        d.flags |= taskflag::SystemRequired;
+        return true;
+    };
+    frmTasks& w = p.win();
+    w.lstTasks->setCurrentRow(0);
+    const int boxes = p.t.dialogs->boxes.size();
+    w.cmdProps->click();
+    EXPECT_FALSE(p.t->ended()) << "no error 429";
+    EXPECT_EQ(p.t.dialogs->boxes.size(), boxes) << p.t.dialogs->texts().join(u'\n').toStdString();
+    EXPECT_EQ(p.sched->item(QStringLiteral("Abend"))->flags(), 0x3001u);
+    EXPECT_TRUE(p.calls.contains(QStringLiteral("restart qorplan-Abend.timer"))) << p.calls.join(u'\n').toStdString();
+    QFile timer(p.dir.filePath(QStringLiteral("units/qorplan-Abend.timer")));
+    ASSERT_TRUE(timer.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(timer.readAll().contains("WakeSystem")) << "armed without the wake it cannot have";
+}
+
+TEST(OnSystemd, AWakeTaskIsArmedWithoutTheWakeAndTheNoteIsShown) {
+    SystemdPlanner p;
+    frmTasks& w = p.win();
+    w.dtpFreqTime->setTime(QTime(6, 0));
+    const int i = w.Combo1->findText(QStringLiteral("Einschalten"));
+    w.Combo1->setCurrentIndex(i);
+    emit w.Combo1->activated(i);
+    w.Option1->setChecked(true);
+    p.t.dialogs->typed = {QStringLiteral("Morgens")};
+    w.cmdNew->click();
+    EXPECT_FALSE(p.t->ended());
+    EXPECT_EQ(p.t.dialogs->texts().last(), p.sched->wakeLimitation());
+    EXPECT_FALSE(p.t.dialogs->texts().last().isEmpty());
+    QFile timer(p.dir.filePath(QStringLiteral("units/qorplan-Morgens.timer")));
+    ASSERT_TRUE(timer.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(timer.readAll().contains("WakeSystem"));
+    EXPECT_TRUE(p.calls.contains(QStringLiteral("restart qorplan-Morgens.timer")));
+    EXPECT_EQ(p.listed(), QStringList{QStringLiteral("Morgens")});
+}
+
+TEST(OnSystemd, AManagerThatStopsAnsweringIsNamedOnce) {
+    SystemdPlanner p;
+    p.make(QStringLiteral("Eins"), QStringLiteral("Sperren"));
+    p.make(QStringLiteral("Zwei"), QStringLiteral("Sperren"));
+    p.answer = [](const QStringList&) {
+        CommandResult r;
+        r.started = true;
+        r.timedOut = true;
+        return r;
+    };
+    frmTasks& w = p.win();
+    const int boxes = p.t.dialogs->boxes.size();
+    w.lstTasks->setCurrentRow(0);
+    w.lstTasks->setCurrentRow(1);
+    w.cmdRefresh->click();
+    w.lstTasks->setCurrentRow(0);
+    EXPECT_FALSE(p.t->ended());
+    ASSERT_EQ(p.t.dialogs->boxes.size(), boxes + 1) << p.t.dialogs->texts().join(u'\n').toStdString();
+    EXPECT_TRUE(p.t.dialogs->texts().last().contains(QStringLiteral("antwortet nicht")));
+    EXPECT_EQ(w.lblinfo[2]->text(), taskstatus::unknown());
+    EXPECT_EQ(p.listed(), (QStringList{"Eins", "Zwei"}));
 }
 
 // ------------------------------------------------------------ ways out

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QWheelEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QAbstractItemView>
@@ -139,10 +141,22 @@ TEST_F(Timer123, StartChecks) {
         {"7", "00", "00", "", false, false, "Countdown läuft.........."},
         {"00", "00", "5", "", false, false, "Countdown läuft.........."},
         {"00", "00", "01", "", true, false, "Countdown läuft.........."},
+        // No count: letters, signs, fractions. Read as numbers they would
+        // start the action at the first tick or count away from zero.
+        {"o5", "00", "00", "Falsche Eingabe", false, true, "Countdown läuft.........."},
+        {"ab", "00", "05", "Falsche Eingabe", false, true, "Countdown läuft.........."},
+        {"1x", "2y", "03", "Falsche Eingabe", false, true, "Countdown läuft.........."},
+        {"00", "-5", "00", "Falsche Eingabe", false, true, "Countdown läuft.........."},
+        {"-1", "00", "05", "Falsche Eingabe", false, true, "Countdown läuft.........."},
+        {"00", "00", "+9", "Falsche Eingabe", false, true, "Countdown läuft.........."},
+        {"1.5", "00", "00", "Falsche Eingabe", false, true, "Countdown läuft.........."},
+        {" 01", "00", "00", "", true, false, "Countdown läuft.........."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1/%2/%3").arg(c.h, c.m, c.s).toStdString());
         startCountdown(c.h, c.m, c.s, "Standby ");
+        if (!c.runs)
+            for (int i = 0; i < 3; ++i) w()->tmrCountDown->fire();
         if (*c.boxTitle) {
             ASSERT_EQ(t.dialogs->boxes.size(), 1);
             EXPECT_EQ(t.dialogs->boxes[0].title, c.boxTitle);
@@ -204,8 +218,6 @@ TEST_F(Timer123, FirstAndSecondDisplays) {
         {"240", "00", "00", "240:00:00", "239:59:59"},
         {"00", "01", "00", "00:01:00", "00:00:59"},
         {"02", "00", "30", "02:00:30", "02:00:29"},
-        {"ab", "00", "05", "00:00:05", "00:00:04"},   // no number reads as 0
-        {"1x", "2y", "03", "01:02:03", "01:02:02"},  // the leading number counts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
@@ -347,9 +359,7 @@ TEST_F(Timer123, TargetTextsOfTypedFields) {
         QTime fires;
     } cases[] = {
         {"7", "5", "0", QTime(7, 5, 0)},
-        {"07x", "30abc", "", QTime(7, 30, 0)},
-        {"abc", "1", "2", QTime(0, 1, 2)},
-        {" 9", "0", "1.6", QTime(9, 0, 2)},
+        {" 9", "0", "02 ", QTime(9, 0, 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.h);
@@ -370,6 +380,28 @@ TEST_F(Timer123, TargetTextsOfTypedFields) {
         p.clock->setTime(c.fires);
         f->Timer1->fire();
         EXPECT_EQ(p.launcher->names(), QStringList{"sperren"});
+    }
+}
+
+// A time of day that is no time arms nothing: a letter for a digit would
+// otherwise fire the action at midnight.
+TEST_F(Timer123, ArmingRefusesFieldsThatAreNoCount) {
+    const struct {
+        const char *h, *m, *s;
+    } cases[] = {{"o7", "30", "00"}, {"07", "-5", "00"}, {"07", "30", ""}, {"07", "30", "1.6"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2/%3").arg(c.h, c.m, c.s).toStdString());
+        arm(c.h, c.m, c.s, "Sperren ");
+        EXPECT_EQ(boxTitles(), QStringList{"Falsche Eingabe"});
+        EXPECT_FALSE(w()->Timer1->enabled());
+        EXPECT_EQ(w()->caption(), "Uhrzeit einstellen");
+        EXPECT_TRUE(w()->Combo5->isEnabled()) << "the fields stay open";
+        for (const QTime time : {QTime(0, 0, 0), QTime(7, 30, 0)}) {
+            at(time.hour(), time.minute(), time.second());
+            w()->Timer1->fire();
+        }
+        EXPECT_TRUE(t.launcher->starts.isEmpty());
+        w()->xpButton2->click();
     }
 }
 
@@ -837,6 +869,34 @@ TEST_F(Timer123, AMousePickFromTheOpenListIsAClick) {
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(c->text(), "05");
     EXPECT_TRUE(w()->Combo4->isEnabled());
+}
+
+// Every way the user changes the chosen item raises the click event: the
+// wheel over the action list brings the notice and enables the start, as a
+// pick does; the wheel over the hours resets the seconds.
+TEST_F(Timer123, WheelAndKeysOverAListAreClicksToo) {
+    const auto wheel = [](QWidget* w, int steps) {
+        const QPoint at = w->rect().center();
+        for (int i = 0; i < steps; ++i) {
+            QWheelEvent e(at, w->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w, &e);
+        }
+    };
+    Form123* f = w();
+    f->Combo3->setText("07");
+    wheel(f->Combo1, 2);
+    EXPECT_EQ(f->Combo1->text(), "01");
+    EXPECT_EQ(f->Combo3->text(), "00") << "the hours' click resets the seconds";
+    ASSERT_TRUE(f->Combo4->isEnabled());
+    wheel(f->Combo4, 2);  // "CPUHerunterfahren ", marked for the notice
+    EXPECT_EQ(f->Combo4->text(), "CPUHerunterfahren ");
+    EXPECT_EQ(t.dialogs->boxes.size(), 1) << "the notice";
+    EXPECT_TRUE(f->xpButton6->isEnabled());
+    QTest::keyClick(f->Combo4, Qt::Key_Down);  // "Herunterfahren_AutoCountdown ", marked too
+    EXPECT_EQ(t.dialogs->boxes.size(), 2);
+    QTest::keyClicks(f->Combo2, "5");
+    EXPECT_EQ(f->Combo3->text(), "00");
+    EXPECT_EQ(t.dialogs->boxes.size(), 2) << "typing is no click";
 }
 
 TEST(ActionTables, PlannerVariantFollowsTheTimerTable) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "profile.h"
@@ -97,4 +98,30 @@ TEST_F(ProfileFile, DeletesKeysAndSections) {
     ASSERT_TRUE(profile::deleteSection("B", path));
     EXPECT_EQ(bytes(), QByteArray("[A]\r\nl=2\r\n"));
     EXPECT_EQ(profile::sections(path), QStringList{"A"});
+}
+
+// Writing one value rewrites the file; every other byte stays as it was: a
+// foreign section holding every byte 0x00 to 0xFF, lines that end in a bare
+// LF, and a last line without a line end.
+TEST_F(ProfileFile, OtherSectionsSurviveASaveByteForByte) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) all.append(char(b));
+    const QByteArray before = "[Fremd]\r\nalles=" + all + "\r\nunix=1\nmac=2\r\r\n\r\n[Form123]\r\nCombo1=3\r\n"
+                              "[Ende]\nletzte=ohne Zeilenende";
+    put(before);
+    ASSERT_TRUE(profile::writeString("Form123", "Combo1", "5", path));
+    QByteArray expected = before;
+    expected.replace("Combo1=3", "Combo1=5");
+    EXPECT_EQ(bytes(), expected);
+    ASSERT_TRUE(profile::writeString("Ende", "neu", "6", path));
+    EXPECT_EQ(bytes(), expected + "\r\nneu=6\r\n");
+}
+
+// A file that is no regular file (a link to an endless device) is neither
+// read nor written, and costs no time.
+TEST_F(ProfileFile, LinkToAnEndlessDeviceIsLeftAlone) {
+    ASSERT_TRUE(QFile::link("/dev/zero", path));
+    EXPECT_EQ(profile::readString("S", "k", "vorgabe", path), "vorgabe");
+    EXPECT_FALSE(profile::writeString("S", "k", "v", path));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
 }

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+#include "testprogram.h"
+#include "textfile.h"
+
+using namespace tiko;
+
+namespace {
+
+QByteArray everyByte() {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) all.append(char(b));
+    return all;
+}
+
+bool put(const QString& path, const QByteArray& bytes, QFile::Permissions perms = {}) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return false;
+    f.close();
+    return !perms || QFile::setPermissions(path, perms);
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QFile::Permissions kWritableByAll = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                          QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+const QFile::Permissions kReadOnlyForAll = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+
+}  // namespace
+
+// Every byte reads as one character and writes back as the same byte, the
+// five that Windows-1252 leaves undefined included.
+TEST(TextFile, Cp1252RoundTripsEveryByte) {
+    const QByteArray all = everyByte();
+    const QString text = fromCp1252(all);
+    ASSERT_EQ(text.size(), 256);
+    EXPECT_EQ(toCp1252(text), all);
+    for (const int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) EXPECT_EQ(text.at(b).unicode(), b);
+    EXPECT_EQ(text.at(0x80), QChar(0x20AC));
+    // Characters outside the code page still become "?", also the control
+    // characters of defined bytes.
+    EXPECT_EQ(toCp1252(QStringLiteral("漢\u0080\u009F")), QByteArray("???"));
+}
+
+// Only regular files are read, and never past the bound: a link to an endless
+// device, a pipe without a writer or a file too large come back at once with
+// nothing.
+TEST(TextFile, ReadsRegularFilesOnlyAndNeverPastTheBound) {
+    QTemporaryDir dir;
+    const QString small = dir.filePath("small.txt"), big = dir.filePath("big.txt");
+    ASSERT_TRUE(put(small, "00:05:00\r\n"));
+    ASSERT_TRUE(put(big, QByteArray(40000, 'x')));
+    ASSERT_TRUE(QFile::link("/dev/zero", dir.filePath("zero.txt")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.txt")).constData(), 0600), 0);
+
+    QByteArray out;
+    EXPECT_TRUE(readRegularFile(small, out, 32767));
+    EXPECT_EQ(out, "00:05:00\r\n");
+    EXPECT_FALSE(readRegularFile(big, out, 32767));
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_TRUE(readRegularFileStart(big, out, 100));
+    EXPECT_EQ(out, QByteArray(100, 'x'));
+
+    QElapsedTimer clock;
+    clock.start();
+    for (const char* name : {"zero.txt", "pipe.txt", "missing.txt", "."}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(readRegularFile(dir.filePath(name), out, 32767));
+        EXPECT_FALSE(readRegularFileStart(dir.filePath(name), out, 32767));
+        EXPECT_TRUE(out.isEmpty());
+    }
+    EXPECT_LT(clock.elapsed(), 2000);
+}
+
+// A file is replaced through a temporary file; in a folder that allows no new
+// file the file is written in place where it may be written, and left alone
+// where it may not.
+TEST(TextFile, ReplacesFilesAlsoInAReadOnlyFolder) {
+    test::TestProgram t;  // its folder, as a program folder
+    const QString writable = t.folder() + "/timer.ini", locked = t.folder() + "/locked.ini";
+    ASSERT_TRUE(put(writable, "alt\r\n", kWritableByAll));
+    ASSERT_TRUE(put(locked, "alt\r\n", kReadOnlyForAll));
+
+    EXPECT_TRUE(replaceFile(t.folder() + "/new.ini", "neu\r\n"));
+    EXPECT_EQ(contentOf(t.folder() + "/new.ini"), "neu\r\n");
+    {
+        test::ReadOnlyFolder readOnly(t.folder());
+        ASSERT_TRUE(readOnly.ok());
+        EXPECT_TRUE(replaceFile(writable, "neu\r\n"));
+        QFileDevice::FileError error = QFileDevice::NoError;
+        EXPECT_FALSE(replaceFile(locked, "neu\r\n", &error));
+        EXPECT_EQ(error, QFileDevice::PermissionsError);
+        EXPECT_FALSE(replaceFile(t.folder() + "/missing.ini", "neu\r\n"));
+    }
+    EXPECT_EQ(contentOf(writable), "neu\r\n");
+    EXPECT_EQ(contentOf(locked), "alt\r\n");
+    EXPECT_FALSE(QFile::exists(t.folder() + "/missing.ini"));
+    QFile::setPermissions(locked, kWritableByAll);
+}
