@@ -113,10 +113,8 @@ const QList<frmvknüe::BatchButton>& frmvknüe::batchButtons() {
 
 frmvknüe::frmvknüe(Program& program) : Form(program, QStringLiteral("frmvknüe")) {
     setCaption(QStringLiteral("Quorvel - Verknüpfungen für  Desktop, Taskleiste, Systray, Windows 10 / 8.x / 7  / Vista"));
+    setControlBox(false);
     setBorder(Border::FixedSingle);
-    // No control box: no close button and no system menu.
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
-    setWindowFlag(Qt::WindowSystemMenuHint, false);
     setShowInTaskbar(true);
     setCenterOnScreen(true);
     setClientSizeTwips(10830, 10365);
@@ -241,12 +239,6 @@ void frmvknüe::designFoot() {
     // The main window comes back with its whole start-up.
     onClick(xpButton1, [this] { program().showInstead<quorvex>(*this); });
     onClick(xpButton5, [this] { program().end(); });
-}
-
-void frmvknüe::Form_QueryUnload(bool& cancel, UnloadMode mode) {
-    // Without a control box the window manager's close is refused; its own
-    // buttons and the end of the session still unload it.
-    if (mode == UnloadMode::FormControlMenu) cancel = true;
 }
 
 void frmvknüe::startAndTell(const QString& fileName, const QString& message) {

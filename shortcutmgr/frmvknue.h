@@ -133,9 +133,6 @@ public:
     XpButton* xpButton18;
     XpButton* xpButton19;
 
-protected:
-    void Form_QueryUnload(bool& cancel, UnloadMode mode) override;
-
 private:
     void designHead();
     void designDesktopFrame();

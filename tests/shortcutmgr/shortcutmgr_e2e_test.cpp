@@ -94,22 +94,7 @@ TEST(ShortcutManagerEndToEnd, UnderAWindowManagerItCannotBeClosedOrMovedAndBeend
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << tool << " is missing";
     Xvfb x;
     if (!x.ok()) GTEST_SKIP() << "no Xvfb";
-    QProcess openbox;
-    QProcessEnvironment wmEnv = QProcessEnvironment::systemEnvironment();
-    wmEnv.insert(QStringLiteral("DISPLAY"), x.display());
-    openbox.setProcessEnvironment(wmEnv);
-    openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    ASSERT_TRUE(openbox.waitForStarted(5000)) << "no openbox";
-    struct Stop {
-        QProcess& p;
-        ~Stop() {
-            p.terminate();
-            if (!p.waitForFinished(3000)) p.kill();
-            p.waitForFinished(2000);
-        }
-    } stop{openbox};
-    ASSERT_TRUE(waitFor([&] { return runOn(x, QStringLiteral("wmctrl"), {QStringLiteral("-m")}) == 0; }, 10000))
-        << "openbox did not come up";
+    ASSERT_TRUE(x.startWindowManager()) << "openbox did not come up";
 
     ProgramFolder folder;
     ASSERT_TRUE(folder.copyProgram(QStringLiteral("quorvel")));
