@@ -1,8 +1,10 @@
 #!/bin/bash
 # Start-up benchmark: time from exec to the first visible window and the
-# resident memory once the window is visible, for quorvel and, when one is
-# named, a reference program, in the same run under a private Xvfb. Prints
-# both and the ratios quorvel / reference.
+# resident memory once the window is visible, for quorvel, for a bare Qt
+# window of the same size (the floor of the stack, build/bench/barewindow)
+# and, when one is named, a reference program such as kshutdown or qshutdown,
+# in the same run under a private Xvfb with a session bus. Prints each and the
+# ratios quorvel / bare window and quorvel / reference.
 #
 #   bench/startup.sh [path/to/quorvel] [runs] [reference program]
 #
@@ -114,6 +116,17 @@ if ! q=$(bench "$quorvel"); then
     exit 1
 fi
 printf '%-10s %14s %14s\n' quorvel ${q}
+
+# quorvel's window: 608 x 522 client pixels below a one-row menu bar.
+bare=$here/../build/bench/barewindow
+if [ -x "$bare" ] && b=$(bench "$bare" 608 545); then
+    printf '%-10s %14s %14s\n' "Qt-Fenster" ${b}
+    read -r qt qr <<<"$q"
+    read -r bt br <<<"$b"
+    awk -v qt="$qt" -v bt="$bt" 'BEGIN { printf "Verhältnis Startzeit quorvel/leeres Qt-Fenster: %.2f\n", qt / bt }'
+else
+    echo "Kein leeres Qt-Fenster (build/bench/barewindow) gebaut; kein Verhältnis zum Boden"
+fi
 
 if [ -z "$reference" ]; then
     echo "Kein Vergleichsprogramm angegeben; keine Verhältnisse"

@@ -533,8 +533,10 @@ QString frmTasks::TaskFlagsText(quint32 flags) {
 QString frmTasks::runTimeText(const QDateTime& t, const QString& none) {
     if (!t.isValid()) return none;
     const QDateTime local = t.toLocalTime();
-    return local.toString(QStringLiteral("HH:mm:ss ")) + local.toString(QStringLiteral("dd")) + u'-' +
-           QLocale().monthName(local.date().month(), QLocale::ShortFormat) + u'-' +
+    // The classic abbreviation has no dot: "Dez", not Qt's German "Dez.".
+    QString month = QLocale().monthName(local.date().month(), QLocale::ShortFormat);
+    if (month.endsWith(u'.')) month.chop(1);
+    return local.toString(QStringLiteral("HH:mm:ss ")) + local.toString(QStringLiteral("dd")) + u'-' + month + u'-' +
            local.toString(QStringLiteral("yyyy"));
 }
 

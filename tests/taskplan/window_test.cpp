@@ -432,6 +432,15 @@ TEST(TaskList, RunTimeFormatPadsEveryField) {
     EXPECT_EQ(frmTasks::runTimeText(QDateTime(), QStringLiteral("nie")), QStringLiteral("nie"));
 }
 
+TEST(TaskList, RunTimeInGermanHasTheMonthWithoutAbbreviationDot) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QDateTime t(QDate(2026, 12, 13), QTime(23, 5, 0));
+    EXPECT_EQ(frmTasks::runTimeText(t, QStringLiteral("nie")), QStringLiteral("23:05:00 13-Dez-2026"));
+    EXPECT_EQ(frmTasks::runTimeText(QDateTime(QDate(2026, 5, 1), QTime(0, 0)), {}), QStringLiteral("00:00:00 01-Mai-2026"));
+    QLocale::setDefault(before);
+}
+
 TEST(TaskList, FlagsTextJoinsThePhrasesAndShowsTheDisabledBox) {
     Planner p;
     frmTasks& w = p.win();
