@@ -204,6 +204,7 @@ void quorvex::designDrivePanel() {
     Label4 = navyLabel(add<Label>(QStringLiteral("Label4"), Frame5, 3240, 960, 0, 0));
     Label4->setAlignment(Qt::AlignCenter);
     Label4->setText(site::homePage());
+    Label4->setWordWrap(false);  // sized to its text
     Label4->adjustSize();
     Label4->setCursor(Qt::BusyCursor);
     Label4->setToolTip(QStringLiteral(" Hier geht es zur Homepage von Quorvel "));
@@ -495,6 +496,7 @@ void quorvex::Timer3_Timer() {
 
 void quorvex::placeDateLabel() {
     // Sizes itself to its text and keeps its right edge.
+    Label19->setWordWrap(false);  // sized to its text
     Label19->adjustSize();
     Label19->move(px(8865) - Label19->width(), px(240));
 }

@@ -2,27 +2,16 @@
 
 #include <QApplication>
 #include <QPalette>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 
 namespace tiko {
-
-void XpButton::paintEvent(QPaintEvent*) {
-    QStylePainter p(this);
-    QStyleOptionButton opt;
-    initStyleOption(&opt);
-    const QString caption = opt.text;
-    opt.text.clear();
-    p.drawControl(QStyle::CE_PushButton, opt);
-    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this).adjusted(2, 0, -2, 0);
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
-}
 
 void setFontHint(QWidget* w, const QString& family, double points, bool bold) {
     QFont f = w->font();
     // Liberation Sans keeps the narrow metrics the designs were laid out in;
-    // DejaVu Sans, the usual default, is wide enough to clip captions.
+    // DejaVu Sans, the usual default, is wide enough to clip captions. It
+    // stands in for the classic "MS Sans Serif" at the classic default's
+    // ratio: 8.25 pt there is the 8 pt default here.
+    if (family.compare(QStringLiteral("MS Sans Serif"), Qt::CaseInsensitive) == 0) points *= 8.0 / 8.25;
     f.setFamilies({family, QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Sans Serif")});
     f.setStyleHint(QFont::SansSerif);
     f.setPointSizeF(points);
@@ -31,10 +20,10 @@ void setFontHint(QWidget* w, const QString& family, double points, bool bold) {
 }
 
 void setTextColor(QWidget* w, const QColor& color) {
+    // The disabled colours stay the style's, so a disabled control looks it.
     QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, color);
-    p.setColor(QPalette::Text, color);
-    p.setColor(QPalette::ButtonText, color);
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) p.setColor(group, role, color);
     w->setPalette(p);
 }
 

@@ -8,11 +8,12 @@
 
 namespace tiko {
 
-// A label that reports clicks, as the classic label control does.
+// A label that reports clicks and wraps its text at word boundaries, as the
+// classic label control does.
 class Label : public QLabel {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    explicit Label(QWidget* parent = nullptr) : QLabel(parent) { setWordWrap(true); }
 signals:
     void clicked();
     void doubleClicked();
@@ -28,15 +29,12 @@ protected:
     }
 };
 
-// The styled push button of the designs. Unlike a plain push button it wraps
-// a caption too long for one line over several lines.
+// The styled push button of the designs. Its caption wraps like every
+// button's (applyClassicLooks).
 class XpButton : public QPushButton {
     Q_OBJECT
 public:
     using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
 };
 
 // Font hints of the designer ("MS Sans Serif" 9.75 pt bold, ...). The family

@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEventLoop>
@@ -41,6 +42,20 @@ void Form::registerControl(QObject* object, const QString& name, int index) {
     controls_.append({name, index, object});
 }
 
+void Form::keepWindowLooks(QWidget* w) {
+    // A control inside a frame or panel takes the window's font and text
+    // colours, not its container's: a frame's bold caption is the frame's own.
+    QFont f = client_->font();
+    f.setResolveMask(QFont::AllPropertiesResolved);
+    w->setFont(f);
+    QPalette p = w->palette();
+    const QPalette& own = client_->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            p.setColor(group, role, own.color(group, role));
+    w->setPalette(p);
+}
+
 Timer* Form::addTimer(const QString& name, int interval, bool enabled, std::function<void()> handler) {
     auto* t = new Timer(this, name, interval, enabled);
     t->onTimer = std::move(handler);
@@ -50,22 +65,57 @@ Timer* Form::addTimer(const QString& name, int interval, bool enabled, std::func
 }
 
 QMenuBar* Form::menuBar() {
-    if (!menuBar_) {
-        menuBar_ = new QMenuBar(this);
-        menuBar_->setNativeMenuBar(false);
+    if (menuRows_.isEmpty()) {
+        addMenuRow();
         relayout();
     }
-    return menuBar_;
+    return menuRows_.first();
+}
+
+QMenuBar* Form::addMenuRow() {
+    auto* bar = new QMenuBar(this);
+    bar->setNativeMenuBar(false);
+    // Menus speak in the desktop's menu font, not in the window's.
+    QFont f = QApplication::font(bar);
+    f.setResolveMask(QFont::AllPropertiesResolved);
+    bar->setFont(f);
+    bar->setVisible(true);
+    menuRows_.append(bar);
+    return bar;
 }
 
 QMenu* Form::addMenu(QMenu* parent, const QString& name, const QString& caption) {
-    QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+    QMenu* m = parent ? parent->addMenu(caption) : new QMenu(caption, this);
     registerControl(m->menuAction(), name);
     m->setObjectName(name);
-    // The bar's height is known only once it holds entries; the client area
-    // starts below it.
-    if (!parent) relayout();
+    if (!parent) {
+        topMenus_.append(m);
+        placeMenus();
+    }
     return m;
+}
+
+void Form::placeMenus() {
+    // Fills the rows from the left; a menu that would run past the window's
+    // edge starts the next row.
+    menuBar();
+    for (QMenuBar* bar : menuRows_) {
+        bar->clear();
+        bar->resize(clientPx_.width(), bar->height());
+    }
+    int row = 0;
+    for (QMenu* m : topMenus_) {
+        QAction* a = m->menuAction();
+        menuRows_[row]->addAction(a);
+        if (menuRows_[row]->actions().size() > 1 && clientPx_.width() > 0 &&
+            menuRows_[row]->actionGeometry(a).right() >= clientPx_.width()) {
+            menuRows_[row]->removeAction(a);
+            if (++row == menuRows_.size()) addMenuRow()->resize(clientPx_.width(), 0);
+            menuRows_[row]->addAction(a);
+        }
+    }
+    while (menuRows_.size() > row + 1) delete menuRows_.takeLast();
+    relayout();
 }
 
 QAction* Form::addMenuItem(QMenu* menu, const QString& name, const QString& caption, std::function<void()> handler) {
@@ -86,14 +136,21 @@ void Form::onClick(Label* l, std::function<void()> handler) {
 
 void Form::setClientSizeTwips(int width, int height) {
     clientPx_ = QSize(px(width), px(height));
-    relayout();
+    if (topMenus_.isEmpty())
+        relayout();
+    else
+        placeMenus();
 }
 
 void Form::relayout() {
-    const int mh = menuBar_ ? menuBar_->sizeHint().height() : 0;
-    if (menuBar_) menuBar_->setGeometry(0, 0, clientPx_.width(), mh);
-    client_->setGeometry(0, mh, clientPx_.width(), clientPx_.height());
-    setFixedSize(clientPx_.width(), clientPx_.height() + mh);
+    int top = 0;
+    for (QMenuBar* bar : menuRows_) {
+        const int h = bar->sizeHint().height();
+        bar->setGeometry(0, top, clientPx_.width(), h);
+        top += h;
+    }
+    client_->setGeometry(0, top, clientPx_.width(), clientPx_.height());
+    setFixedSize(clientPx_.width(), clientPx_.height() + top);
 }
 
 void Form::setBorder(Border border, bool minButton, bool maxButton) {

@@ -84,11 +84,15 @@ public:
     void setControlBox(bool on);
     bool controlBox() const { return controlBox_; }
     void setCenterOnScreen(bool on) { center_ = on; }
+    // The first row of the menu bar. The bar wraps onto further rows where
+    // its menus do not fit the window's width, as the classic menu bar does.
     QMenuBar* menuBar();
+    const QList<QMenuBar*>& menuRows() const { return menuRows_; }
 
     template <class W>
     W* add(const QString& name, QWidget* parent, int left, int top, int width, int height, int index = -1) {
         auto* w = new W(parent ? parent : client_);
+        if (parent && parent != client_) keepWindowLooks(w);
         w->setGeometry(twipsRect(left, top, width, height));
         registerControl(w, name, index);
         return w;
@@ -105,11 +109,15 @@ public:
 
 private:
     void relayout();
+    void placeMenus();
+    QMenuBar* addMenuRow();
+    void keepWindowLooks(QWidget* w);
 
     Program& program_;
     QString name_;
     QWidget* client_;
-    QMenuBar* menuBar_ = nullptr;
+    QList<QMenuBar*> menuRows_;
+    QList<QMenu*> topMenus_;
     QSize clientPx_;
     QList<Control> controls_;
     QList<Timer*> timers_;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "form.h"
+#include "looks.h"
 
 namespace tiko {
 
@@ -29,6 +30,7 @@ Program::Program(ProgramInfo info) : info_(std::move(info)) {
     // visible one closes: hidden windows count as loaded.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::setQuitOnLastWindowClosed(false);
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) applyClassicLooks(*app);
     g_current = this;
 }
 

@@ -154,7 +154,8 @@ QCheckBox* makeBox(Form& form, const frmvknüe::Box& b, QWidget* container) {
 void frmvknüe::designDesktopFrame() {
     Frame1 = add<QGroupBox>(QStringLiteral("Frame1"), xpPanel1, 240, 1200, 3135, 6615);
     Frame1->setTitle(QStringLiteral("-Desktop-Verknüpfungen"));
-    Label4 = add<Label>(QStringLiteral("Label4"), Frame1, 120, 360, 2895, 255);
+    // A little wider than designed, so that its one line fits the stand-in font.
+    Label4 = add<Label>(QStringLiteral("Label4"), Frame1, 120, 360, 2985, 255);
     Label4->setText(QStringLiteral("Geignet für Windows 10 / 8.x / 7 / Vista )"));
     Label1 = add<Label>(QStringLiteral("Label1"), Frame1, 120, 840, 2895, 615);
     Label1->setWordWrap(true);

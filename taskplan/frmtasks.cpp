@@ -161,6 +161,7 @@ frmTasks::frmTasks(Program& program) : Form(program, QStringLiteral("frmTasks"))
     Label4->setText(QStringLiteral("Quorvel Task-/Aufgabenplaner"));
     setNavyBold(Label4, 24, QStringLiteral("MS Sans Serif"));
     Label4->setAlignment(Qt::AlignCenter);
+    Label4->setWordWrap(false);  // sized to its text
     Label4->adjustSize();
     Label10 = add<Label>(QStringLiteral("Label10"), xpPanel1, 6098, 840, 1695, 255);
     Label10->setText(QStringLiteral("Zur Homepage"));
@@ -243,9 +244,10 @@ frmTasks::frmTasks(Program& program) : Form(program, QStringLiteral("frmTasks"))
         int left, top, width, height;
     };
     const Place labelPlaces[] = {
-        {0, "Ausführen:", 120, 960, 795, 195},         {1, "Ausführen in:", 120, 720, 975, 195},
+        // Widened to their texts in the stand-in font, short of the values beside them.
+        {0, "Ausführen:", 120, 960, 1275, 195},         {1, "Ausführen in:", 120, 720, 975, 195},
         {2, "Komentare:", 120, 3480, 1095, 195},       {3, "Taskoptionen:", 120, 1680, 1020, 195},
-        {4, "Letzte Laufzeit:", 120, 480, 1095, 195},  {5, "Nächste Laufzeit:", 120, 240, 1245, 195},
+        {4, "Letzte Laufzeit:", 120, 480, 1275, 195},  {5, "Nächste Laufzeit:", 120, 240, 1275, 195},
         {6, "Creator:", 240, 3960, 1095, 195},         {7, "Taskeinstellungen:", 0, 3360, 1455, 195},
         {8, "Info:", 120, 2640, 480, 195},
     };

@@ -318,6 +318,7 @@ Form123::Form123(Program& program) : Form(program, QStringLiteral("Form123")) {
                              QStringLiteral("Beenden oder Minimieren"));
     Label6 = styleLabel(add<Label>(QStringLiteral("Label6"), panel, 4680, 960, 2040, 240),
                         QStringLiteral("Aktuelle Systemzeit"), kWhite, 9.75, true);
+    Label6->setWordWrap(false);  // sized to its text
     Label6->adjustSize();
     lblCurrentTimeShow = styleLabel(add<Label>(QStringLiteral("lblCurrentTimeShow"), panel, 4920, 1320, 1545, 345),
                                     QString(), kWhite, 18, false, Qt::AlignCenter);

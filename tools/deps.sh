@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev
   libx11-dev libxext-dev libxtst-dev libxss-dev libcanberra-dev
   xvfb xauth xdotool x11-utils fonts-liberation2 openbox wmctrl trayer
+  qt6-translations-l10n
   dbus dbus-daemon python3-dbusmock
   systemd libsecret-tools
   libsodium-dev openssl python3

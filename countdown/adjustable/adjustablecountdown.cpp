@@ -22,11 +22,6 @@ using countdown::Part;
 using countdown::twoDigitItems;
 using countdown::wholeSeconds;
 
-void plainLook(QWidget* w) {
-    w->setFont(QApplication::font());
-    w->setPalette(QApplication::palette());
-}
-
 }  // namespace
 
 AdjustableCountdown::AdjustableCountdown(Program& program) : AdjustableCountdown(program, buildOf(program)) {}
@@ -97,11 +92,9 @@ void AdjustableCountdown::design() {
     setTextColor(Frame2, QColor(128, 0, 0));
     Label1 = add<Label>(QStringLiteral("Label1"), Frame2, 120, 360, 2055, 255);
     Label1->setText(QStringLiteral("   Std.:     Min.:    Sek.:"));
-    plainLook(Label1);  // the frame's caption font and colour are its own
     lblRemaining = add<Label>(QStringLiteral("lblRemaining"), Frame2, 120, 600, 2055, 615);
     lblRemaining->setText(QStringLiteral("00:00:00"));
     lblRemaining->setAlignment(Qt::AlignCenter);
-    plainLook(lblRemaining);
     setFontHint(lblRemaining, QStringLiteral("Comic Sans MS"), 20);
     setTextColor(lblRemaining, QColor(0, 0, 255));
     setBackColor(lblRemaining, QApplication::palette().color(QPalette::ToolTipBase));
@@ -163,10 +156,11 @@ void AdjustableCountdown::design() {
                            "             Dieser Countdown ist gespeichert und muss nicht jedesmal neu eingegeben "
                            "werden !"));
     Label7->setWordWrap(true);
-    if (a) setFontHint(Label7, QStringLiteral("MS Sans Serif"), 8.25, true);
+    setFontHint(Label7, QStringLiteral("MS Sans Serif"), 8.25, true);
 
     if (a) {
-        cmdGo = add<QPushButton>(QStringLiteral("cmdGo"), nullptr, 8400, 5640, 375, 375);
+        // Never seen; sized like the manual generation's start button.
+        cmdGo = add<QPushButton>(QStringLiteral("cmdGo"), nullptr, 8400, 5640, 1815, 735);
         cmdGo->setText(QStringLiteral("Autostart Countdown"));
         cmdGo->setVisible(false);
     } else {

@@ -71,6 +71,10 @@ AutoLoginPanel::AutoLoginPanel(Form& owner, QWidget* parent) : owner_(owner) {
     optNoRun = owner.add<QRadioButton>(QStringLiteral("optNoRun"), fraOptions, 120, 960, 3675, 240);
     optNoRun->setText(QStringLiteral("nicht mehr automatisch ausführen"));
 
+    for (QWidget* w : std::initializer_list<QWidget*>{chkAutoLogin, lblUsername, txtUsername, lblPassword, txtPassword,
+                                                      fraOptions, optRun, optRunOnce, optNoRun})
+        useFont(w, 8.25);
+
     xpButton22 = owner.add<XpButton>(QStringLiteral("xpButton22"), fraAutoLogin, 8760, 720, 1575, 495);
     xpButton22->setText(QStringLiteral("Speichern"));
     useFont(xpButton22, 9.75);

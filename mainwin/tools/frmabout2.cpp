@@ -24,6 +24,7 @@ frmAbout2::frmAbout2(Program& program) : Form(program, QStringLiteral("frmAbout2
 
     lblTitle = add<QLabel>(QStringLiteral("lblTitle"), nullptr, 1050, 240, 1605, 480);
     lblTitle->setText(QStringLiteral("Name der Anwendung"));
+    lblTitle->setWordWrap(true);
     lblVersion = add<QLabel>(QStringLiteral("lblVersion"), nullptr, 1080, 780, 3885, 225);
     lblVersion->setText(QStringLiteral("Interne Versionsnummer"));
     lblDescription = add<QLabel>(QStringLiteral("lblDescription"), nullptr, 1080, 1200, 5685, 1170);

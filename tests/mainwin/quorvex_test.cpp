@@ -533,10 +533,10 @@ TEST_F(MainWindow, OffscreenControlsLieOutsideTheClientArea) {
     const QRect client = w.client()->rect();
     EXPECT_EQ(client.size(), QSize(608, 522));
     // The client area starts below the menu bar.
-    ASSERT_NE(w.menuBar(), nullptr);
-    EXPECT_GT(w.menuBar()->height(), 0);
-    EXPECT_EQ(w.client()->y(), w.menuBar()->height());
-    EXPECT_EQ(w.height(), 522 + w.menuBar()->height());
+    ASSERT_FALSE(w.menuRows().isEmpty());
+    const QMenuBar* last = w.menuRows().last();
+    EXPECT_EQ(w.client()->y(), last->y() + last->height());
+    EXPECT_EQ(w.height(), 522 + w.client()->y());
     for (QWidget* outside : std::initializer_list<QWidget*>{w.fraAutoLogin, w.Frame4, w.xpLabel1, w.Label2})
         EXPECT_FALSE(client.intersects(outside->geometry())) << outside->objectName().toStdString();
     for (QWidget* inside : std::initializer_list<QWidget*>{w.Frame1, w.Frame3, w.Frame5, w.xpButton13, w.Label19})

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QFontInfo>
 #include <QImage>
+#include <memory>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "controls.h"
 #include "form.h"
+#include "looks.h"
 #include "testprogram.h"
 #include "textfile.h"
 
@@ -69,9 +76,23 @@ struct Ink {
 const QColor kActiveText(200, 0, 0);
 const QColor kDisabledText(0, 0, 200);
 
-Ink inkOf(const QString& caption, int width, int height, bool enabled = true) {
+enum class Kind { Xp, Push, Check, Option };
+
+std::unique_ptr<QAbstractButton> button(Kind kind) {
+    switch (kind) {
+    case Kind::Xp: return std::make_unique<XpButton>();
+    case Kind::Push: return std::make_unique<QPushButton>();
+    case Kind::Check: return std::make_unique<QCheckBox>();
+    case Kind::Option: return std::make_unique<QRadioButton>();
+    }
+    return {};
+}
+
+Ink inkOf(const QString& caption, int width, int height, bool enabled = true, Kind kind = Kind::Xp) {
+    applyClassicLooks(*qApp);
     auto paint = [&](const QString& text) {
-        XpButton b;
+        auto owned = button(kind);
+        QAbstractButton& b = *owned;
         QPalette p = b.palette();
         p.setColor(QPalette::Active, QPalette::ButtonText, kActiveText);
         p.setColor(QPalette::Inactive, QPalette::ButtonText, kActiveText);
@@ -278,21 +299,26 @@ TEST(TextFile, Cp1252RoundTrip) {
     EXPECT_EQ(toCp1252(QStringLiteral("漢")), QByteArray("?"));
 }
 
-TEST(XpButton, CaptionWrapsOntoAsManyLinesAsItNeedsInsideTheButton) {
+TEST(Looks, ButtonCheckBoxAndOptionCaptionsWrapOntoAsManyLinesAsTheyNeed) {
     const QString longCaption = QStringLiteral("Beliebige Datei oder Programm starten");
     const struct {
+        Kind kind;
         QString caption;
         int width;
         bool wraps;
     } cases[] = {
-        {QStringLiteral("Beenden"), 160, false},
-        {longCaption, 400, false},
-        {longCaption, 120, true},
-        {QStringLiteral("Minimieren auf Taskleiste"), 110, true},
+        {Kind::Xp, QStringLiteral("Beenden"), 160, false},
+        {Kind::Xp, longCaption, 400, false},
+        {Kind::Xp, longCaption, 120, true},
+        {Kind::Xp, QStringLiteral("Minimieren auf Taskleiste"), 110, true},
+        {Kind::Push, QStringLiteral("Countdown abbrechen"), 80, true},
+        {Kind::Push, QStringLiteral("Countdown abbrechen"), 200, false},
+        {Kind::Check, QStringLiteral("Dauherhaft Transparent"), 90, true},
+        {Kind::Option, QStringLiteral("bei jedem Windows-Start automatisch ausführen"), 150, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption.toStdString() + " in " + std::to_string(c.width));
-        const Ink ink = inkOf(c.caption, c.width, 90);
+        const Ink ink = inkOf(c.caption, c.width, 90, true, c.kind);
         if (c.wraps) EXPECT_GT(ink.bands, 1);
         else EXPECT_EQ(ink.bands, 1);
         EXPECT_GT(ink.left, 0) << "no line runs into the frame";
@@ -300,11 +326,81 @@ TEST(XpButton, CaptionWrapsOntoAsManyLinesAsItNeedsInsideTheButton) {
     }
 }
 
-TEST(XpButton, CaptionTakesTheColourOfTheButtonState) {
+TEST(Looks, CaptionTakesTheColourOfTheButtonState) {
     const Ink enabled = inkOf(QStringLiteral("Markierten Task starten"), 100, 60, true);
     EXPECT_TRUE(enabled.activeColour);
     EXPECT_FALSE(enabled.disabledColour);
     const Ink disabled = inkOf(QStringLiteral("Markierten Task starten"), 100, 60, false);
     EXPECT_TRUE(disabled.disabledColour);
     EXPECT_FALSE(disabled.activeColour);
+}
+
+TEST(Looks, DisabledButtonsLookDisabledWhateverTheirTextColour) {
+    for (Kind kind : {Kind::Xp, Kind::Push, Kind::Check}) {
+        auto b = button(kind);
+        setTextColor(b.get(), kActiveText);
+        b->setEnabled(false);
+        EXPECT_NE(b->palette().color(QPalette::Disabled, QPalette::ButtonText), kActiveText);
+        EXPECT_NE(b->palette().color(QPalette::Disabled, QPalette::WindowText), kActiveText);
+        EXPECT_EQ(b->palette().color(QPalette::Active, QPalette::ButtonText), kActiveText);
+    }
+}
+
+namespace {
+class Framed : public Form {
+public:
+    explicit Framed(Program& p) : Form(p, QStringLiteral("Framed")) {
+        setClientSizeTwips(2250, 1500);
+        Frame1 = add<QGroupBox>(QStringLiteral("Frame1"), nullptr, 0, 0, 2250, 1500);
+        setFontHint(Frame1, QStringLiteral("MS Sans Serif"), 9.75, true);
+        setTextColor(Frame1, QColor(128, 0, 0));
+        Label1 = add<Label>(QStringLiteral("Label1"), Frame1, 120, 360, 1800, 255);
+        for (const char* name : {"Datei", "Bearbeiten", "Ansicht", "Extras", "Fenster", "Hilfe"})
+            addMenu(nullptr, QString::fromLatin1(name), QString::fromLatin1(name));
+    }
+    QGroupBox* Frame1;
+    Label* Label1;
+};
+}  // namespace
+
+TEST(Looks, ControlsInAFrameKeepTheWindowsFontAndColourNotTheFramesCaption) {
+    TestProgram t;
+    Framed w(*t);
+    EXPECT_EQ(QFontInfo(w.Label1->font()).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_FALSE(w.Label1->font().bold());
+    EXPECT_DOUBLE_EQ(w.Label1->font().pointSizeF(), 8.0);
+    EXPECT_TRUE(w.Frame1->font().bold());
+    EXPECT_NE(w.Label1->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+    EXPECT_TRUE(w.Label1->wordWrap()) << "labels wrap as the classic label does";
+}
+
+TEST(Looks, MenuBarWrapsOntoFurtherRowsInsteadOfHidingMenus) {
+    TestProgram t;
+    Framed w(*t);  // 150 pixels wide: six menus take more than one row
+    w.QWidget::show();
+    QCoreApplication::processEvents();
+    ASSERT_GT(w.menuRows().size(), 1);
+    int menus = 0;
+    for (QMenuBar* bar : w.menuRows()) {
+        for (QAction* a : bar->actions()) {
+            ++menus;
+            EXPECT_TRUE(bar->rect().contains(bar->actionGeometry(a))) << a->text().toStdString();
+        }
+        const auto* more = bar->findChild<QWidget*>(QStringLiteral("qt_menubar_ext_button"));
+        EXPECT_FALSE(more && more->isVisible());
+    }
+    EXPECT_EQ(menus, 6);
+    const QMenuBar* last = w.menuRows().last();
+    EXPECT_EQ(w.client()->y(), last->y() + last->height());
+    EXPECT_EQ(w.height(), 100 + w.client()->y());
+    w.hide();
+}
+
+TEST(Looks, QtsOwnDialogsSpeakGermanWhateverTheLocale) {
+    TestProgram t;  // the tests run in the C locale
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes | QDialogButtonBox::No);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Yes)->text().remove(u'&'), QStringLiteral("Ja"));
+    EXPECT_EQ(box.button(QDialogButtonBox::No)->text().remove(u'&'), QStringLiteral("Nein"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Suchen in:"));
 }

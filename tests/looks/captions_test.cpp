@@ -1,0 +1,260 @@
+// Every caption of every window fits its control once wrapped, in the fonts
+// the README installs, on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTextDocument>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "actions/drawer.h"
+#include "countdown/adjustable/adjustablecountdown.h"
+#include "countdown/adjustable/builds.h"
+#include "countdown/cpuload/ruvola.h"
+#include "countdown/ontop/builds.h"
+#include "countdown/ontop/form12.h"
+#include "mainwin/quorvex.h"
+#include "mainwin/tools/frmabout2.h"
+#include "mainwin/tools/formbetriebs.h"
+#include "mainwin/tools/frmmain1.h"
+#include "mainwin/tools/gohst.h"
+#include "mainwin/tools/updater8.h"
+#include "mainwin/tools/win8help.h"
+#include "shortcutmgr/frmvknue.h"
+#include "smallprogs/abmelden/abmeldn.h"
+#include "smallprogs/qordesk/frmtray.h"
+#include "smallprogs/qormonoff/qorblankv.h"
+#include "smallprogs/qortray/frmabout.h"
+#include "smallprogs/qortray/qorladetr.h"
+#include "smallprogs/qortray/qortraywin.h"
+#include "taskplan/frmtasks.h"
+#include "testprogram.h"
+#include "timer/form123.h"
+#include "timer/timerhelp.h"
+
+namespace tiko {
+namespace {
+
+using test::TestProgram;
+
+// One window as its program builds it: the program file and title the window
+// runs under, and how the window is made (design state, not loaded).
+struct WindowRow {
+    QString programFile;
+    QString title;
+    std::function<Form*(Program&)> make;
+};
+
+template <class F>
+Form* design(Program& p) { return new F(p); }
+
+// EVERY WINDOW OF EVERY PROGRAM THAT IS EVER SHOWN. To add a window: one row
+//     {"<program file>", "<program title>", design<YourWindow>},
+// (or a lambda that builds it) and its library in CMakeLists.txt beside this
+// file. The shortcut confirmation windows are loaded hidden and never shown.
+std::vector<WindowRow> allWindows() {
+    std::vector<WindowRow> rows = {
+        {"quorvel.exe", "quorvel", design<quorvex>},
+        {"quorvel.exe", "quorvel", design<frmAbout2>},
+        {"quorvel.exe", "quorvel", design<Gohst>},
+        {"quorvel.exe", "quorvel", design<win8help>},
+        {"quorvel.exe", "quorvel", design<Formbetriebs>},
+        {"quorvel.exe", "quorvel", design<qorquickseven>},
+        {"quorvel.exe", "quorvel", design<frmvknüe>},
+        {"quorvel.exe", "quorvel", design<frmMain1>},
+        {"quorvel.exe", "quorvel", design<updater8>},
+        {"qortimer.exe", "Timer", design<Form123>},
+        {"qortimer.exe", "Timer", design<timerhelp>},
+        {"qorplan.exe", "qorplan", design<frmTasks>},
+        {"abmelden.exe", "Abmelden", design<abmeldn>},
+        {"qormonoff.exe", "qorblankvista", design<qorblankv>},
+        {"qordrawer.exe", "qordrawer", design<actions::qordrawer>},
+        {"qortray.exe", "Qorlade", design<Qortraywin>},
+        {"qortray.exe", "Qorlade", design<qorladetr>},
+        {"qortray.exe", "Qorlade", design<frmAbout>},
+        {"qordesk.exe", "qordesk", design<frmTray>},
+    };
+    // Families built from one design: one row per build.
+    for (const auto& b : adjustable::builds())
+        rows.push_back({b.programFile(), b.title, design<adjustable::AdjustableCountdown>});
+    for (const auto& b : ontop::builds())
+        rows.push_back({b.programFile(), ontop::kTitle, design<ontop::Form12>});
+    for (const auto& b : cpuload::builds())
+        rows.push_back({b.program + QStringLiteral(".exe"), QStringLiteral("ruvolaaktion"), design<cpuload::ruvolaabmelde>});
+    return rows;
+}
+
+QString nameOf(const QWidget* w) {
+    QString name = w->objectName();
+    if (name.isEmpty()) name = QString::fromLatin1(w->metaObject()->className());
+    return name;
+}
+
+// Whether `text` fits `area` in `font` laid out with `flags` (word wrap and
+// mnemonics included): every line within the width, and the ink of the
+// glyphs, not the font's full line box, within the height.
+bool fits(const QFont& font, const QRect& area, int flags, const QString& text) {
+    const QFontMetrics fm(font);
+    const QRect box = fm.boundingRect(area, flags, text);
+    QString plain = text;
+    plain.remove(u'&');
+    const QRect ink = fm.tightBoundingRect(plain.simplified());  // relative to the baseline
+    const int above = std::min(fm.ascent(), -ink.top());
+    const int below = std::min(fm.descent(), ink.bottom() + 1);
+    const int inkTop = box.top() + (fm.ascent() - above);
+    const int inkBottom = box.bottom() - (fm.descent() - below);
+    // One pixel of slack for the anti-aliased edge the tight rectangle rounds out to.
+    return box.left() >= area.left() && box.right() <= area.right() && inkTop >= area.top() - 1 &&
+           inkBottom <= area.bottom() + 1;
+}
+
+// The caption and the area it is drawn in, for the kinds of control that
+// show one; nothing for controls without a caption.
+struct Caption {
+    QString text;
+    QRect area;
+    int flags;
+};
+
+std::optional<Caption> captionOf(QWidget* w) {
+    QStyle* style = w->style();
+    const int wrap = Qt::TextWordWrap | Qt::TextShowMnemonic;
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        if (b->text().isEmpty()) return std::nullopt;
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = b->text();
+        opt.icon = b->icon();
+        opt.iconSize = b->iconSize();
+        if (auto* pb = qobject_cast<QPushButton*>(b)) {
+            if (pb->autoDefault() || pb->isDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
+            if (pb->isFlat()) opt.features |= QStyleOptionButton::Flat;
+            return Caption{b->text(), style->subElementRect(QStyle::SE_PushButtonContents, &opt, b),
+                           Qt::AlignCenter | wrap};
+        }
+        if (qobject_cast<QCheckBox*>(b))
+            return Caption{b->text(), style->subElementRect(QStyle::SE_CheckBoxContents, &opt, b),
+                           Qt::AlignLeft | Qt::AlignVCenter | wrap};
+        if (qobject_cast<QRadioButton*>(b))
+            return Caption{b->text(), style->subElementRect(QStyle::SE_RadioButtonContents, &opt, b),
+                           Qt::AlignLeft | Qt::AlignVCenter | wrap};
+        return std::nullopt;  // tool buttons and the like draw their own way
+    }
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (l->text().isEmpty()) return std::nullopt;
+        QRect area = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+        if (l->indent() > 0) area.adjust(l->indent(), 0, 0, 0);
+        return Caption{l->text(), area, int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0)};
+    }
+    if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        if (g->title().isEmpty()) return std::nullopt;
+        // A frame caption is one line across the frame's top.
+        QRect area = g->rect().adjusted(style->pixelMetric(QStyle::PM_DefaultFrameWidth) * 2, 0, 0, 0);
+        area.setHeight(std::max(area.height(), QFontMetrics(g->font()).height()));  // only its width counts
+        return Caption{g->title(), area, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic};
+    }
+    return std::nullopt;
+}
+
+// The part of a control the window shows: its rectangle cut by each
+// container's, in window coordinates. Controls outside the visible area are
+// built as designed and never seen.
+QRect visiblePart(QWidget* w, QWidget* window) {
+    QRect r = w->rect();
+    for (QWidget* c = w; c != window && c->parentWidget(); c = c->parentWidget()) {
+        r.translate(c->pos());
+        r &= c->parentWidget()->rect();
+    }
+    return r;
+}
+
+// Every clipped caption of one window, as "control: text".
+QStringList clippedCaptions(Form& form) {
+    QStringList clipped;
+    const auto widgets = form.findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        w->ensurePolished();
+        if (visiblePart(w, &form).isEmpty()) continue;
+        const auto c = captionOf(w);
+        if (!c) continue;
+        const auto* label = qobject_cast<QLabel*>(w);
+        bool ok;
+        if (label && (label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(c->text)))) {
+            QTextDocument doc;
+            doc.setDefaultFont(w->font());
+            doc.setDocumentMargin(0);
+            doc.setHtml(c->text);
+            if (label->wordWrap()) doc.setTextWidth(c->area.width());
+            ok = doc.size().width() <= c->area.width() + 1 && doc.size().height() <= c->area.height() + 1;
+        } else {
+            ok = fits(w->font(), c->area, c->flags, c->text);
+        }
+        if (!ok) {
+            const QRect box = QFontMetrics(w->font()).boundingRect(c->area, c->flags, c->text);
+            clipped << QStringLiteral("%1: \"%2\" (%3x%4 px for %5x%6 px in %7 %8 pt)")
+                           .arg(nameOf(w), c->text)
+                           .arg(c->area.width()).arg(c->area.height()).arg(box.width()).arg(box.height())
+                           .arg(QFontInfo(w->font()).family()).arg(w->font().pointSizeF());
+        }
+    }
+    // Menus of the bar: every title in sight, none behind an overflow button.
+    for (QMenuBar* bar : form.findChildren<QMenuBar*>()) {
+        const auto* more = bar->findChild<QWidget*>(QStringLiteral("qt_menubar_ext_button"));
+        if (more && more->isVisible()) clipped << QStringLiteral("menu bar: menus behind \"»\"");
+        for (QAction* a : bar->actions()) {
+            if (!a->isVisible() || a->isSeparator()) continue;
+            const QRect r = bar->actionGeometry(a);
+            if (r.isEmpty() || !bar->rect().contains(r))
+                clipped << QStringLiteral("menu bar: \"%1\"").arg(a->text());
+        }
+    }
+    return clipped;
+}
+
+TEST(Captions, RealFontsAreInstalled) {
+    // The check below is only as good as the fonts it measures with.
+    const QFont f(QStringLiteral("Liberation Sans"), 8);
+    EXPECT_EQ(QFontInfo(f).family(), QStringLiteral("Liberation Sans"))
+        << "fonts-liberation2 is missing (tools/deps.sh installs it)";
+}
+
+TEST(Captions, EveryCaptionOfEveryWindowFits) {
+    QStringList failures;
+    QSet<QString> seen;
+    int windows = 0;
+    for (const WindowRow& row : allWindows()) {
+        TestProgram t{row.programFile, row.title};
+        std::unique_ptr<Form> form(row.make(*t));
+        form->QWidget::show();
+        QCoreApplication::processEvents();
+        ++windows;
+        // A window many programs carry is listed once.
+        for (const QString& c : clippedCaptions(*form)) {
+            const QString where = form->formName() + QStringLiteral(" / ") + c;
+            if (!seen.contains(where)) failures << row.programFile + QStringLiteral(" / ") + where;
+            seen.insert(where);
+        }
+        form->hide();
+    }
+    EXPECT_GT(windows, 0);
+    EXPECT_TRUE(failures.isEmpty()) << failures.size() << " clipped caption(s):\n"
+                                    << failures.join(u'\n').toStdString();
+}
+
+}  // namespace
+}  // namespace tiko
