@@ -113,6 +113,7 @@ const QList<frmvknüe::BatchButton>& frmvknüe::batchButtons() {
 
 frmvknüe::frmvknüe(Program& program) : Form(program, QStringLiteral("frmvknüe")) {
     setCaption(QStringLiteral("Quorvel - Verknüpfungen für  Desktop, Taskleiste, Systray, Windows 10 / 8.x / 7  / Vista"));
+    setControlBox(false);
     setBorder(Border::FixedSingle);
     setShowInTaskbar(true);
     setCenterOnScreen(true);

@@ -129,6 +129,7 @@ Form12::Form12(Program& program, const Build& build) : Form(program, QStringLite
 void Form12::design() {
     setClientSizeTwips(11205, 7575);
     setBorder(Border::FixedSingle, false, false);
+    setControlBox(false);
     setCenterOnScreen(true);
     setShowInTaskbar(true);
     setCaption(build_.caption());
@@ -612,11 +613,6 @@ void Form12::Timer4_Timer() {
 void Form12::Timer5_Timer() {
     monitorPower(kMonitorOn);
     monitorPower(kMonitorOn);
-}
-
-void Form12::Form_QueryUnload(bool& cancel, UnloadMode mode) {
-    // No control box: the window manager's close is refused.
-    if (mode == UnloadMode::FormControlMenu) cancel = true;
 }
 
 void Form12::Form_Unload(bool&) {

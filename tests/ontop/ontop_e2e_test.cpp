@@ -195,3 +195,32 @@ TEST(OnTopEndToEnd, TheSessionsEndSavesTheOptions) {
         EXPECT_TRUE(folder.started().isEmpty());
     }
 }
+
+// The shortcut message is open when the countdown reaches zero: the action
+// starts, the box goes with the window and the program ends.
+TEST(OnTopEndToEnd, AnOpenMessageBoxGoesWithTheWindowAtZero) {
+    Xvfb x;
+    ASSERT_TRUE(x.ok());
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.copyProgram(QStringLiteral("pinnatiksperren")));
+    folder.addStub(QStringLiteral("sperren"));
+    ASSERT_TRUE(writeFile(folder.file(QStringLiteral("TextBoxsperren.txt")), "00:00:06\r\n"));
+
+    PrivateHome home;
+    QProcessEnvironment env = home.environment();
+    x.apply(env);
+    ProgramRun program(env, QProcess::ForwardedChannels);
+    ASSERT_TRUE(program.start(folder.file(QStringLiteral("pinnatiksperren")), {}, folder.path()))
+        << program.error().toStdString();
+    const QString window = x.findWindow(QStringLiteral("^Countdown läuft"), 10000);
+    ASSERT_FALSE(window.isEmpty());
+    x.clickControl(window, 0, QRect(3840, 4080, 3015, 735));  // "Desktop-Verknüpfung anlegen"
+    ASSERT_FALSE(x.findWindow(QStringLiteral("^Pinnatik$"), 5000).isEmpty()) << "no shortcut message";
+
+    ASSERT_TRUE(waitFor([&] { return !folder.started().isEmpty(); }, 15000)) << "the lock program never started";
+    const Outcome end = program.wait(10000);
+    EXPECT_TRUE(end.finished) << "the program waited for its message box";
+    EXPECT_EQ(end.status, QProcess::NormalExit);
+    EXPECT_EQ(folder.started(), QStringList{QStringLiteral("sperren")});
+}
+

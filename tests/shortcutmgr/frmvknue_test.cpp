@@ -186,6 +186,19 @@ TEST(ShortcutManager, WindowAsDesigned) {
     EXPECT_EQ(w.Frame3->parentWidget(), w.SSTab1->page(2));
 }
 
+TEST(ShortcutManager, NoControlBox) {
+    Rig r;
+    frmvknüe& w = r.open();
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowCloseButtonHint);
+    // The window manager's close is refused.
+    w.close();
+    EXPECT_TRUE(r->isLoaded<frmvknüe>());
+    EXPECT_FALSE(r->ended());
+    // The end of the session still unloads it.
+    EXPECT_TRUE(w.unload(UnloadMode::AppWindows));
+    EXPECT_FALSE(r->isLoaded<frmvknüe>());
+}
+
 TEST(ShortcutManager, ControlsBelowTabOneStayOutOfReach) {
     Rig r;
     frmvknüe& w = r.open();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 
 #include "e2e.h"
 #include "userhome.h"
@@ -18,6 +20,16 @@ QString exactly(const QString& title) {
     QString re = title;
     for (const QChar c : QStringLiteral("\\.^$|?*+()[]{}")) re.replace(c, QStringLiteral("\\") + c);
     return u'^' + re + u'$';
+}
+
+// Runs an X client tool on the display; its exit code.
+int runOn(const Xvfb& x, const QString& program, const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), x.display());
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    return p.waitForFinished(10000) ? p.exitCode() : -1;
 }
 
 }  // namespace
@@ -75,4 +87,51 @@ TEST(ShortcutManagerEndToEnd, TickTimerTwiceCreateAndEnd) {
         ASSERT_TRUE(launcher->exec.has_value());
         EXPECT_EQ(*launcher->exec, QStringList{folder.file(QStringLiteral("qortimer"))});
     }
+}
+
+TEST(ShortcutManagerEndToEnd, UnderAWindowManagerItCannotBeClosedOrMovedAndBeendenEnds) {
+    for (const char* tool : {"xdotool", "wmctrl", "openbox"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << tool << " is missing";
+    Xvfb x;
+    if (!x.ok()) GTEST_SKIP() << "no Xvfb";
+    ASSERT_TRUE(x.startWindowManager()) << "openbox did not come up";
+
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.copyProgram(QStringLiteral("quorvel")));
+    PrivateHome home;
+    ASSERT_TRUE(home.ok());
+    QProcessEnvironment env = home.environment();
+    x.apply(env);
+    ProgramRun quorvel(env, QProcess::ForwardedChannels);
+    ASSERT_TRUE(quorvel.start(folder.file(QStringLiteral("quorvel")), {}, folder.path())) << quorvel.error().toStdString();
+
+    const QString main = x.findWindow(QStringLiteral("Quorvel 10"), 20000);
+    ASSERT_FALSE(main.isEmpty()) << "the main window did not appear";
+    const int menuBar = x.menuBarHeight(main, 522);
+    x.clickControl(main, menuBar, QRect(6480, 1920, 2415, 1215));
+    x.clickControl(main, menuBar, QRect(240 + 240, 1800 + 3000, 2655, 1215));
+    const QString manager = x.findWindow(exactly(kCaption), 15000);
+    ASSERT_FALSE(manager.isEmpty()) << "the shortcut manager did not appear";
+
+    // The window manager's close is refused: no control box.
+    runOn(x, QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), manager});
+    QThread::msleep(500);
+    EXPECT_EQ(quorvel.process().state(), QProcess::Running);
+    EXPECT_EQ(x.xdotool({QStringLiteral("getwindowname"), manager}), kCaption);
+
+    // Moved by the window manager, it goes back where it was shown.
+    const QRect before = x.geometry(manager);
+    ASSERT_TRUE(before.isValid());
+    runOn(x, QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), manager, QStringLiteral("-e"),
+                                     QStringLiteral("0,%1,%2,-1,-1").arg(before.x() + 120).arg(before.y() + 80)});
+    EXPECT_TRUE(waitFor([&] { return x.geometry(manager).topLeft() == before.topLeft(); }, 5000))
+        << "now at " << x.geometry(manager).x() << "," << x.geometry(manager).y();
+
+    // "Beenden" ends the program at once and writes nothing.
+    x.clickControl(manager, 0, QRect(8400, 9600, 2175, 615));
+    const Outcome end = quorvel.wait(15000);
+    EXPECT_TRUE(end.finished) << "quorvel did not end";
+    EXPECT_EQ(end.exitCode, 0);
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("Desktop"))));
+    EXPECT_FALSE(QFileInfo::exists(home.dataHome() + QStringLiteral("/applications")));
 }
