@@ -4,7 +4,8 @@
 # saved duration from a program folder of its own, under a private Xvfb; then
 # the processor time one always-on-top countdown uses while it counts for
 # 30 seconds (its timers only; near zero is right), beside an adjustable
-# countdown's.
+# countdown's. Beside each start-up time, the ratio to a bare Qt window of the
+# same size (build/bench/barewindow), the floor of the stack.
 #
 #   bench/countdowns.sh [build/bin] [runs] [idle seconds]
 #
@@ -27,7 +28,9 @@ done
 
 work=$(mktemp -d)
 xvfb_pid=
+bus_pid=
 cleanup() {
+    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
@@ -51,11 +54,18 @@ for n in $(seq 260 360); do
 done
 [ -n "$display" ] || { echo "countdowns.sh: kein freies Xvfb-Display" >&2; exit 2; }
 
-# A home of our own; no session bus, so nothing of the user's is touched.
+# A home and a session bus of our own, as a desktop session has one; nothing
+# of the user's is touched.
 mkdir -p "$work/home" "$work/runtime" "$work/folder"
 chmod 700 "$work/runtime"
 export DISPLAY=$display QT_QPA_PLATFORM=xcb HOME=$work/home XDG_RUNTIME_DIR=$work/runtime \
     XDG_CONFIG_HOME=$work/home/.config DBUS_SESSION_BUS_ADDRESS=unix:path=$work/nobus
+if command -v dbus-daemon >/dev/null; then
+    if bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null); then
+        export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+        bus_pid=$(sed -n 2p <<<"$bus")
+    fi
+fi
 
 # One program folder: the programs, their durations (an hour, so nothing
 # fires) and stubs in place of the actions.
@@ -70,14 +80,15 @@ cd "$work/folder" || exit 2
 
 now_us() { echo $(( $(date +%s%N) / 1000 )); }
 
-# One run: prints the microseconds to the visible window, or nothing.
+# One run of a command: prints the microseconds to the visible window and the
+# window's client width and height, or nothing.
 measure() {
-    local t0 pid
+    local t0 t1 pid win
     t0=$(now_us)
-    "./$1" >/dev/null 2>&1 &
+    "$@" >/dev/null 2>&1 &
     pid=$!
     local deadline=$((t0 + 30000000))
-    until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do
+    until win=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) && [ -n "$win" ]; do
         if [ "$(now_us)" -gt "$deadline" ] || ! kill -0 "$pid" 2>/dev/null; then
             kill "$pid" 2>/dev/null
             wait "$pid" 2>/dev/null
@@ -85,25 +96,41 @@ measure() {
         fi
         sleep 0.005
     done
-    echo $(( $(now_us) - t0 ))
+    t1=$(now_us)
+    echo "$((t1 - t0)) $(xdotool getwindowgeometry --shell "$win" | awk -F= '/^(WIDTH|HEIGHT)=/ { printf "%s ", $2 }')"
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
 
-printf '%-24s %12s\n' "Programm" "Start (ms)"
-for p in "${programs[@]}"; do
-    times=()
+# Runs a command several times; prints "<median microseconds> <width> <height>".
+bench() {
+    local times=() out size=
     for _ in $(seq "$runs"); do
-        t=$(measure "$p")
-        [ -n "$t" ] && times+=("$t")
+        out=$(measure "$@")
+        [ -n "$out" ] || continue
+        times+=("${out%% *}")
+        size=${out#* }
     done
-    if [ ${#times[@]} -eq 0 ]; then
+    [ ${#times[@]} -gt 0 ] || return 1
+    echo "$(printf '%s\n' "${times[@]}" | median) $size"
+}
+
+bare=$here/../build/bench/barewindow
+printf '%-24s %12s %12s %10s\n' "Programm" "Start (ms)" "Qt-Fenster" "Verhältnis"
+for p in "${programs[@]}"; do
+    if ! out=$(bench "./$p"); then
         printf '%-24s %12s\n' "$p" "kein Fenster"
         continue
     fi
-    printf '%-24s %12s\n' "$p" "$(printf '%s\n' "${times[@]}" | median | awk '{ printf "%.1f", $1 / 1000 }')"
+    read -r t w h <<<"$out"
+    b=
+    if [ -x "$bare" ] && bout=$(bench "$bare" "$w" "$h"); then b=${bout%% *}; fi
+    awk -v p="$p" -v t="$t" -v b="$b" 'BEGIN {
+        if (b == "") printf "%-24s %12.1f %12s %10s\n", p, t / 1000, "-", "-"
+        else printf "%-24s %12.1f %12.1f %10.2f\n", p, t / 1000, b / 1000, t / b
+    }'
 done
 
 # Processor time while counting: user + system ticks of the process over the
