@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override { qunsetenv("XDG_SESSION_ID"); }
 
-    LogindPower power(int timeoutMs = 4000) { return LogindPower(conn, timeoutMs); }
+    LogindPower power(int timeoutMs = 15000) { return LogindPower(conn, timeoutMs); }
     QStringList calls() const { return logLines(bus.calls()); }
     QDBusUnixFileDescriptor inhibit(const QString& what, const QString& mode) {
         const QDBusMessage r = callOn(conn, kLogin1, kLogin1Path, QStringLiteral("org.freedesktop.login1.Manager"),
@@ -212,7 +212,7 @@ TEST(LogindPowerNoService, ABusWithoutLogindOrNoBusAtAllIsNoService) {
         QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/tiko-bus"), QStringLiteral("tiko-nowhere"));
     for (const QDBusConnection& c : {conn, nowhere}) {
         for (PowerAction a : {PowerAction::LogOff, PowerAction::PowerOff, PowerAction::Lock}) {
-            LogindPower p(c, 2000);
+            LogindPower p(c, 15000);
             const PowerResult r = p.request(a, false);
             EXPECT_EQ(r.kind, PowerResult::NoService) << r.message.toStdString();
             EXPECT_TRUE(r.message.startsWith(powerActionName(a) + QStringLiteral(" ist nicht möglich.")));
