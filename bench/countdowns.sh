@@ -26,46 +26,9 @@ for p in "${programs[@]}"; do
     [ -x "$bin/$p" ] || { echo "countdowns.sh: $bin/$p nicht gefunden (erst bauen)" >&2; exit 2; }
 done
 
-work=$(mktemp -d)
-xvfb_pid=
-bus_pid=
-cleanup() {
-    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-display=
-for n in $(seq 260 360); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-        [ -S "/tmp/.X11-unix/X$n" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if [ -S "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-        display=":$n"
-        break
-    fi
-    xvfb_pid=
-done
-[ -n "$display" ] || { echo "countdowns.sh: kein freies Xvfb-Display" >&2; exit 2; }
-
-# A home and a session bus of our own, as a desktop session has one; nothing
-# of the user's is touched.
-mkdir -p "$work/home" "$work/runtime" "$work/folder"
-chmod 700 "$work/runtime"
-export DISPLAY=$display QT_QPA_PLATFORM=xcb HOME=$work/home XDG_RUNTIME_DIR=$work/runtime \
-    XDG_CONFIG_HOME=$work/home/.config DBUS_SESSION_BUS_ADDRESS=unix:path=$work/nobus
-if command -v dbus-daemon >/dev/null; then
-    if bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null); then
-        export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
-        bus_pid=$(sed -n 2p <<<"$bus")
-    fi
-fi
+. "$here/session.sh"
+start_session countdowns.sh 260
+mkdir -p "$work/folder"
 
 # One program folder: the programs, their durations (an hour, so nothing
 # fires) and stubs in place of the actions.

@@ -21,50 +21,8 @@ for tool in Xvfb xdotool; do
 done
 [ -x "$quorvel" ] || { echo "startup.sh: $quorvel nicht gefunden (erst bauen)" >&2; exit 2; }
 
-work=$(mktemp -d)
-xvfb_pid=
-bus_pid=
-cleanup() {
-    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A free display of our own.
-display=
-for n in $(seq 150 250); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-        [ -S "/tmp/.X11-unix/X$n" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if [ -S "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-        display=":$n"
-        break
-    fi
-    xvfb_pid=
-done
-[ -n "$display" ] || { echo "startup.sh: kein freies Xvfb-Display" >&2; exit 2; }
-
-# The programs run with a home of their own and touch nothing of the user's.
-mkdir -p "$work/home" "$work/runtime"
-chmod 700 "$work/runtime"
-export DISPLAY=$display QT_QPA_PLATFORM=xcb HOME=$work/home XDG_RUNTIME_DIR=$work/runtime \
-    XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share XDG_CACHE_HOME=$work/home/.cache \
-    TIKO_REGISTRY_MACHINE=$work/machine.json TIKO_REGISTRY_USER=$work/user.json
-
-# A session bus of our own, as a desktop session has one; without it the
-# first program to ask would start one by autolaunch and pay for it.
-if command -v dbus-daemon >/dev/null; then
-    if bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null); then
-        export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
-        bus_pid=$(sed -n 2p <<<"$bus")
-    fi
-fi
+. "$here/session.sh"
+start_session startup.sh 150
 
 now_us() { echo $(( $(date +%s%N) / 1000 )); }
 

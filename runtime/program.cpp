@@ -40,10 +40,14 @@ Program::~Program() {
 
 Program* Program::current() { return g_current; }
 
+QString withoutExe(const QString& fileName) {
+    return fileName.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive) ? fileName.chopped(4) : fileName;
+}
+
 QString Program::pathOf(const QString& fileName) const {
     QString name = fileName;
     while (name.startsWith(u'\\') || name.startsWith(u'/')) name.remove(0, 1);
-    if (name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive)) name.chop(4);
+    name = withoutExe(name);
     QString folder = info_.programFolder;
     if (folder.endsWith(u'/')) folder.chop(1);
     return folder + u'/' + name;

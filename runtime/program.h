@@ -176,6 +176,10 @@ private:
     int errorBoxes_ = 0;
 };
 
+// A program's file name as it lies in the program folder: a trailing ".exe"
+// (any case) dropped.
+QString withoutExe(const QString& fileName);
+
 // Builds the information of the running process: program folder from the
 // executable, command line from the arguments.
 ProgramInfo processInfo(const QString& fileName, const QString& title, Version version);

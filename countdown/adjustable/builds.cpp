@@ -1,5 +1,7 @@
 #include "builds.h"
 
+#include "program.h"
+
 namespace tiko::adjustable {
 
 namespace {
@@ -84,8 +86,7 @@ const QList<Build>& builds() {
 }
 
 const Build* buildNamed(const QString& name) {
-    QString stem = name;
-    if (stem.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive)) stem.chop(4);
+    const QString stem = withoutExe(name);
     for (const Build& b : builds())
         if (b.deliverable.compare(stem, Qt::CaseInsensitive) == 0) return &b;
     return nullptr;

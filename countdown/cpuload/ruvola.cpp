@@ -50,8 +50,7 @@ const QList<Build>& builds() {
 }
 
 const Build* buildOf(const QString& programFile) {
-    QString name = programFile.section(u'/', -1).section(u'\\', -1);
-    if (name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive)) name.chop(4);
+    const QString name = withoutExe(programFile.section(u'/', -1).section(u'\\', -1));
     for (const Build& b : builds())
         if (b.program.compare(name, Qt::CaseInsensitive) == 0) return &b;
     return nullptr;

@@ -37,8 +37,7 @@ UpdateSource ReadUpdateSource(const QString& programFolder) {
 }
 
 QString DownloadTarget(const QString& address, const QString& folder) {
-    QString name = QUrl(address).fileName();
-    if (name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive)) name.chop(4);
+    const QString name = withoutExe(QUrl(address).fileName());
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return {};
     return folder + u'/' + name;
 }
