@@ -9,7 +9,7 @@
 #
 #   bench/countdowns.sh [build/bin] [runs] [idle seconds]
 #
-# Needs Xvfb and xdotool. Not part of the test run.
+# Needs Xvfb, xdotool and the build (build/bench). Not part of the test run.
 set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,6 +25,8 @@ done
 for p in "${programs[@]}"; do
     [ -x "$bin/$p" ] || { echo "countdowns.sh: $bin/$p nicht gefunden (erst bauen)" >&2; exit 2; }
 done
+stopwatch=$here/../build/bench/firstmap
+[ -x "$stopwatch" ] || { echo "countdowns.sh: $stopwatch nicht gefunden (erst bauen)" >&2; exit 2; }
 
 . "$here/session.sh"
 start_session countdowns.sh 260
@@ -41,43 +43,34 @@ for a in ruhezustand sperren neustarten herunterfahren standby abmelden; do
 done
 cd "$work/folder" || exit 2
 
-now_us() { echo $(( $(date +%s%N) / 1000 )); }
-
-# One run of a command: prints the microseconds to the visible window and the
-# window's client width and height, or nothing.
-measure() {
-    local t0 t1 pid win
-    t0=$(now_us)
-    "$@" >/dev/null 2>&1 &
-    pid=$!
-    local deadline=$((t0 + 30000000))
-    until win=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) && [ -n "$win" ]; do
-        if [ "$(now_us)" -gt "$deadline" ] || ! kill -0 "$pid" 2>/dev/null; then
-            kill "$pid" 2>/dev/null
-            wait "$pid" 2>/dev/null
-            return
-        fi
-        sleep 0.005
-    done
-    t1=$(now_us)
-    echo "$((t1 - t0)) $(xdotool getwindowgeometry --shell "$win" | awk -F= '/^(WIDTH|HEIGHT)=/ { printf "%s ", $2 }')"
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-}
+# One run of a command: prints the microseconds from exec to its window's
+# map and the window's width and height, or nothing. The X server reports the
+# map; nothing is polled.
+measure() { "$stopwatch" "$@" 2>/dev/null | awk '{ print $1, $3, $4 }'; }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
 
-# Runs a command several times; prints "<median microseconds> <width> <height>".
+# Runs a program and a bare Qt window of the program's size by turns, so
+# that a machine getting busier or quieter meanwhile weighs on both alike;
+# prints "<median ms> <bare median ms or -> <width> <height>".
 bench() {
-    local times=() out size=
+    local p=$1 out size= w h
+    local -a times=() bares=()
     for _ in $(seq "$runs"); do
-        out=$(measure "$@")
+        out=$(measure "$p")
         [ -n "$out" ] || continue
         times+=("${out%% *}")
         size=${out#* }
+        read -r w h <<<"$size"
+        [ -x "$bare" ] || continue
+        out=$(measure "$bare" "$w" "$h")
+        [ -n "$out" ] && bares+=("${out%% *}")
     done
     [ ${#times[@]} -gt 0 ] || return 1
-    echo "$(printf '%s\n' "${times[@]}" | median) $size"
+    local t b=-
+    t=$(printf '%s\n' "${times[@]}" | median)
+    [ ${#bares[@]} -gt 0 ] && b=$(printf '%s\n' "${bares[@]}" | median)
+    echo "$t $b $size"
 }
 
 bare=$here/../build/bench/barewindow
@@ -87,11 +80,9 @@ for p in "${programs[@]}"; do
         printf '%-24s %12s\n' "$p" "kein Fenster"
         continue
     fi
-    read -r t w h <<<"$out"
-    b=
-    if [ -x "$bare" ] && bout=$(bench "$bare" "$w" "$h"); then b=${bout%% *}; fi
+    read -r t b _ <<<"$out"
     awk -v p="$p" -v t="$t" -v b="$b" 'BEGIN {
-        if (b == "") printf "%-24s %12.1f %12s %10s\n", p, t / 1000, "-", "-"
+        if (b == "-") printf "%-24s %12.1f %12s %10s\n", p, t / 1000, "-", "-"
         else printf "%-24s %12.1f %12.1f %10.2f\n", p, t / 1000, b / 1000, t / b
     }'
 done

@@ -1,10 +1,10 @@
-#include <QApplication>
+#include "application.h"
 
 #include "mainwin/quorvex.h"
 #include "program.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    tiko::Application app(argc, argv);
     tiko::Program program(tiko::processInfo(QStringLiteral("quorvel.exe"), QStringLiteral("quorvel"), {11, 0, 70}));
     return program.run<tiko::quorvex>();
 }

@@ -1,4 +1,4 @@
-#include <QApplication>
+#include "application.h"
 #include <typeinfo>
 
 #include "frmtasks.h"
@@ -8,7 +8,7 @@
 #endif
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    tiko::Application app(argc, argv);
 #ifdef TIKO_HAVE_FORM123
     // The planner carries the timer window without ever showing it.
     [[maybe_unused]] const std::type_info& carried = typeid(tiko::Form123);

@@ -1,10 +1,10 @@
-#include <QApplication>
+#include "application.h"
 
 #include "form123.h"
 #include "sessionend.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    tiko::Application app(argc, argv);
     tiko::Program program(tiko::processInfo(QStringLiteral("qortimer.exe"), QStringLiteral("Timer"), {11, 0, 70}));
     // The end of the session (log-off, shut-down) unloads the window like any
     // other close, so its state is saved on the way out.

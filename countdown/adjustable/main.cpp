@@ -1,9 +1,9 @@
-#include <QApplication>
+#include "application.h"
 
 #include "adjustablecountdown.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    tiko::Application app(argc, argv);
     const tiko::adjustable::Build* build = tiko::adjustable::buildNamed(QStringLiteral(TIKO_ADJUSTABLE_BUILD));
     if (!build) return 2;
     tiko::Program program(tiko::processInfo(build->programFile(), build->title, {1, 0, 0}));

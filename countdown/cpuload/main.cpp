@@ -1,10 +1,10 @@
-#include <QApplication>
+#include "application.h"
 
 #include "ruvola.h"
 #include "sessionend.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    tiko::Application app(argc, argv);
     const tiko::cpuload::Build* build = tiko::cpuload::buildOf(QStringLiteral(TIKO_CPULOAD_PROGRAM));
     if (!build) return 2;
     tiko::Program program(

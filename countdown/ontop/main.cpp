@@ -1,10 +1,10 @@
-#include <QApplication>
+#include "application.h"
 
 #include "form12.h"
 #include "sessionend.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    tiko::Application app(argc, argv);
     const tiko::ontop::Build* build = tiko::ontop::buildNamed(QStringLiteral(TIKO_ONTOP_BUILD));
     if (!build) return 2;
     tiko::Program program(tiko::processInfo(build->programFile(), tiko::ontop::kTitle, {1, 0, 0}));
