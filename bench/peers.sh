@@ -9,17 +9,6 @@
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
-peers=(kshutdown qshutdown)
-missing=()
-for p in "${peers[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    SUDO=""
-    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-    echo "Installiere: ${missing[*]}"
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+bash "$here/../tools/deps.sh" kshutdown qshutdown
 
 exec "$here/startup.sh" "${1:-$here/../build/bin/quorvel}" "${2:-9}" /usr/bin/kshutdown /usr/bin/qshutdown

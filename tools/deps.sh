@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need from Debian 12's packages,
-# only where something is missing.
+# only where something is missing; given package names, installs those
+# instead (the benchmark's peers).
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config
@@ -13,6 +14,7 @@ packages=(
   systemd libsecret-tools
   libsodium-dev openssl python3
 )
+[ $# -gt 0 ] && packages=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
