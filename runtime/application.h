@@ -24,8 +24,10 @@ private:
 
 }  // namespace detail
 
-// The application object of every program: a QApplication whose font
-// configuration is read while Qt connects to the display.
+// The application object of the programs that show a window at once: a
+// QApplication whose font configuration is read while Qt connects to the
+// display. Programs that start hidden or without a display keep a plain
+// QApplication and read it when first needed.
 class Application : private detail::FontWarmUp, public QApplication {
 public:
     Application(int& argc, char** argv);
