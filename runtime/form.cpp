@@ -143,6 +143,8 @@ void Form::setClientSizeTwips(int width, int height) {
 }
 
 void Form::relayout() {
+    // Menus may come before the window's size; they are placed once it has one.
+    if (!clientPx_.isValid()) return;
     int top = 0;
     for (QMenuBar* bar : menuRows_) {
         const int h = bar->sizeHint().height();
