@@ -228,6 +228,12 @@ ReleaseResult UDisks2Storage::call(const QString& path, const QString& interface
     return {kindOf(reply.errorName()), blocker, reply.errorMessage()};
 }
 
+void UDisks2Storage::mountAgain(const QStringList& blocks) {
+    // Best effort: a filesystem on a volume locked meanwhile cannot come back
+    // without its passphrase, and the rebuilt list shows it gone.
+    for (auto it = blocks.crbegin(); it != blocks.crend(); ++it) call(*it, kFilesystem, QStringLiteral("Mount"), {});
+}
+
 ReleaseResult UDisks2Storage::releaseDrive(const QString& driveId) {
     ReleaseResult failure;
     const std::optional<Objects> o = managedObjects(&failure);
@@ -243,26 +249,46 @@ ReleaseResult UDisks2Storage::releaseDrive(const QString& driveId) {
     std::stable_sort(mine.begin(), mine.end(), [](const Block* a, const Block* b) {
         return !a->cryptoBacking.isEmpty() && b->cryptoBacking.isEmpty();
     });
+
+    // A release is whole or not at all: a refusal on the way mounts again
+    // what this release has unmounted.
+    QStringList unmounted;
+    bool locked = false;
+    auto refused = [&](const ReleaseResult& r) {
+        mountAgain(unmounted);
+        return r;
+    };
     for (const Block* b : mine) {
         if (!b->filesystem || b->mountPoints.isEmpty()) continue;
         const ReleaseResult r = call(b->path, kFilesystem, QStringLiteral("Unmount"), b->mountPoints.first());
-        if (!r.ok() && r.kind != ReleaseResult::Gone) return r;
+        if (r.ok()) unmounted << b->path;
+        else if (r.kind != ReleaseResult::Gone) return refused(r);
     }
     for (const Block* b : mine) {
         if (!b->encrypted || b->cleartext.isEmpty()) continue;
         const ReleaseResult r = call(b->path, kEncrypted, QStringLiteral("Lock"), b->device);
-        if (!r.ok() && r.kind != ReleaseResult::Gone) return r;
+        if (r.ok()) locked = true;
+        else if (r.kind != ReleaseResult::Gone) return refused(r);
     }
 
     QString driveName;
     for (const Block* b : mine)
         if (!b->partition && b->cryptoBacking.isEmpty()) driveName = b->device;
     if (driveName.isEmpty() && !mine.isEmpty()) driveName = mine.first()->device;
-    if (drive->mediaDrive || (!o->canPowerOff.value(driveId) && o->ejectable.value(driveId)))
-        return call(driveId, kDrive, QStringLiteral("Eject"), driveName);
-    if (o->canPowerOff.value(driveId)) return call(driveId, kDrive, QStringLiteral("PowerOff"), driveName);
-    // Nothing more to ask: with every filesystem unmounted the drive may be pulled.
-    return {};
+    // A drive that can be switched off is, a CD/DVD drive as well; the medium
+    // stays inside, as it would on any other system's safe removal.
+    ReleaseResult last;
+    if (o->canPowerOff.value(driveId)) {
+        last = call(driveId, kDrive, QStringLiteral("PowerOff"), driveName);
+        last.step = ReleaseResult::PoweredOff;
+    } else if (drive->mediaDrive || o->ejectable.value(driveId)) {
+        last = call(driveId, kDrive, QStringLiteral("Eject"), driveName);
+        last.step = ReleaseResult::Ejected;
+    } else {
+        // Nothing more to ask: with every filesystem unmounted the drive may be pulled.
+        last.step = unmounted.isEmpty() && !locked ? ReleaseResult::Nothing : ReleaseResult::Unmounted;
+    }
+    return last.ok() ? last : refused(last);
 }
 
 StorageSnapshot FakeRemovableStorage::snapshot() {
@@ -278,11 +304,18 @@ ReleaseResult FakeRemovableStorage::releaseDrive(const QString& driveId) {
     released << driveId;
     if (!running) return {ReleaseResult::NoService, {}, {}};
     if (refusal) return *refusal;
-    const auto before = drives.size();
-    drives.removeIf([&](const StorageDrive& d) { return d.id == driveId; });
-    if (drives.size() == before) return {ReleaseResult::Gone, {}, {}};
-    volumes.removeIf([&](const StorageVolume& v) { return v.driveId == driveId; });
-    return {};
+    if (!std::any_of(drives.begin(), drives.end(), [&](const StorageDrive& d) { return d.id == driveId; }))
+        return {ReleaseResult::Gone, {}, {}};
+    ReleaseResult done;
+    done.step = step;
+    if (step == ReleaseResult::Unmounted) {
+        for (StorageVolume& v : volumes)
+            if (v.driveId == driveId) v.mountPoints.clear();
+    } else if (step != ReleaseResult::Nothing) {
+        drives.removeIf([&](const StorageDrive& d) { return d.id == driveId; });
+        volumes.removeIf([&](const StorageVolume& v) { return v.driveId == driveId; });
+    }
+    return done;
 }
 
 }  // namespace tiko

@@ -12,7 +12,7 @@ namespace tiko {
 struct StorageDrive {
     QString id;             // the system's identifier of the drive
     QString connectionBus;  // "usb", "sdio", ...; empty for an internal drive
-    bool mediaDrive = false; // a CD/DVD drive: its medium is ejected, the drive stays powered
+    bool mediaDrive = false; // a CD/DVD drive: listed even when empty
 };
 
 // A volume the user knows: a filesystem, or a media drive with no filesystem
@@ -39,9 +39,14 @@ struct StorageSnapshot {
 // that held the request up.
 struct ReleaseResult {
     enum Kind { Done, Busy, NotAuthorized, Gone, NoService, TimedOut, Failed };
+    // What a release that went through did: switched the drive off, ejected
+    // its medium, only unmounted (the drive can do no more), or nothing at all
+    // (nothing was in use and the drive can do no more).
+    enum Step { PoweredOff, Ejected, Unmounted, Nothing };
     Kind kind = Done;
     QString blocker;
     QString detail;
+    Step step = PoweredOff;
     bool ok() const { return kind == Done; }
 };
 
@@ -49,8 +54,10 @@ class RemovableStorage {
 public:
     virtual ~RemovableStorage() = default;
     virtual StorageSnapshot snapshot() = 0;
-    // Unmounts every filesystem of the drive, then powers it off (a media
-    // drive ejects its medium instead).
+    // Unmounts every filesystem of the drive and locks its unlocked volumes,
+    // then powers it off; a drive that cannot be powered off has its medium
+    // ejected where it can. Whole or not at all: on a refusal, what this
+    // release unmounted is mounted again.
     virtual ReleaseResult releaseDrive(const QString& driveId) = 0;
 
     static std::shared_ptr<RemovableStorage> createDefault();
@@ -69,13 +76,15 @@ private:
     struct Objects;
     std::optional<Objects> managedObjects(ReleaseResult* failure);
     ReleaseResult call(const QString& path, const QString& interface, const QString& method, const QString& blocker);
+    void mountAgain(const QStringList& blocks);
 
     QDBusConnection bus_;
     int timeoutMs_;
 };
 
 // Drives and volumes set by a test. A release records the drive and, unless
-// `refusal` is set, takes the drive and its volumes away.
+// `refusal` is set, does `step`: switched off or ejected, the drive and its
+// volumes go away; unmounted, its volumes lose their mount points.
 class FakeRemovableStorage : public RemovableStorage {
 public:
     StorageSnapshot snapshot() override;
@@ -85,6 +94,7 @@ public:
     QList<StorageDrive> drives;
     QList<StorageVolume> volumes;
     std::optional<ReleaseResult> refusal;
+    ReleaseResult::Step step = ReleaseResult::PoweredOff;
     QStringList released;
 };
 

@@ -80,11 +80,17 @@ TEST_F(UDisks2Test, ReleaseUnmountsEveryMountedFilesystemThenPowersTheDriveOff) 
                                      QStringLiteral("PowerOff ") + kDrives + QStringLiteral("Stick True")}));
 }
 
-TEST_F(UDisks2Test, AMediaDriveIsEjected) {
+TEST_F(UDisks2Test, ACdDriveThatCanBeSwitchedOffIsSwitchedOffOtherwiseItsMediumIsEjected) {
     addMachine();
     UDisks2Storage storage(conn);
-    EXPECT_TRUE(storage.releaseDrive(kDrives + QStringLiteral("UsbCd")).ok());
-    EXPECT_EQ(called(), QStringList{QStringLiteral("Eject ") + kDrives + QStringLiteral("UsbCd True")});
+    const ReleaseResult usb = storage.releaseDrive(kDrives + QStringLiteral("UsbCd"));
+    EXPECT_TRUE(usb.ok());
+    EXPECT_EQ(usb.step, ReleaseResult::PoweredOff);
+    const ReleaseResult internal = storage.releaseDrive(kDrives + QStringLiteral("Brenner"));
+    EXPECT_TRUE(internal.ok());
+    EXPECT_EQ(internal.step, ReleaseResult::Ejected);
+    EXPECT_EQ(called(), (QStringList{QStringLiteral("PowerOff ") + kDrives + QStringLiteral("UsbCd True"),
+                                     QStringLiteral("Eject ") + kDrives + QStringLiteral("Brenner True")}));
 }
 
 TEST_F(UDisks2Test, ABusyFilesystemRefusesAndTheDriveStaysOn) {
@@ -100,7 +106,36 @@ TEST_F(UDisks2Test, ABusyFilesystemRefusesAndTheDriveStaysOn) {
     EXPECT_TRUE(called().isEmpty()) << called().join(u'|').toStdString();
 }
 
-TEST_F(UDisks2Test, ARefusedPowerOffNamesTheDevice) {
+// The mount points of a drive's volumes, by device.
+QStringList mounted(UDisks2Storage& storage, const QString& drive) {
+    QStringList out;
+    for (const StorageVolume& v : storage.snapshot().volumes)
+        if (v.driveId == kDrives + drive) out << v.device + u'=' + v.mountPoints.join(u',');
+    return out;
+}
+
+TEST_F(UDisks2Test, ABusySecondFilesystemLeavesTheFirstMountedAgain) {
+    const QStringList first{QStringLiteral("/media/tester/FOTOS")};
+    const QStringList second{QStringLiteral("/media/tester/DATEN")};
+    udisks.addDrive(QStringLiteral("Zwei"), QStringLiteral("usb"), false, true);
+    udisks.addBlock(QStringLiteral("sdc"), QStringLiteral("Zwei"), false, nullptr);
+    udisks.addBlock(QStringLiteral("sdc1"), QStringLiteral("Zwei"), true, &first);
+    udisks.addBlock(QStringLiteral("sdc2"), QStringLiteral("Zwei"), true, &second);
+    addMethod(kBlocks + QStringLiteral("sdc2"), QStringLiteral("org.freedesktop.UDisks2.Filesystem"),
+              QStringLiteral("Unmount"),
+              QStringLiteral("raise dbus.exceptions.DBusException('target is busy', "
+                             "name='org.freedesktop.UDisks2.Error.DeviceBusy')"));
+    UDisks2Storage storage(conn);
+    const ReleaseResult r = storage.releaseDrive(kDrives + QStringLiteral("Zwei"));
+    EXPECT_EQ(r.kind, ReleaseResult::Busy);
+    EXPECT_EQ(r.blocker, QStringLiteral("/media/tester/DATEN"));
+    EXPECT_EQ(called(), (QStringList{QStringLiteral("Unmount ") + kBlocks + QStringLiteral("sdc1 True"),
+                                     QStringLiteral("Mount ") + kBlocks + QStringLiteral("sdc1 True")}));
+    EXPECT_EQ(mounted(storage, QStringLiteral("Zwei")),
+              (QStringList{QStringLiteral("/dev/sdc1=/media/tester/FOTOS"), QStringLiteral("/dev/sdc2=/media/tester/DATEN")}));
+}
+
+TEST_F(UDisks2Test, ARefusedPowerOffNamesTheDeviceAndMountsAgain) {
     addMachine();
     addMethod(kDrives + QStringLiteral("Stick"), QStringLiteral("org.freedesktop.UDisks2.Drive"),
               QStringLiteral("PowerOff"),
@@ -110,7 +145,46 @@ TEST_F(UDisks2Test, ARefusedPowerOffNamesTheDevice) {
     const ReleaseResult r = storage.releaseDrive(kDrives + QStringLiteral("Stick"));
     EXPECT_EQ(r.kind, ReleaseResult::NotAuthorized);
     EXPECT_EQ(r.blocker, QStringLiteral("/dev/sdb"));
+    EXPECT_EQ(called(), (QStringList{QStringLiteral("Unmount ") + kBlocks + QStringLiteral("sdb1 True"),
+                                     QStringLiteral("Mount ") + kBlocks + QStringLiteral("sdb1 True")}));
+    // The filesystem that was not mounted before stays unmounted.
+    EXPECT_EQ(mounted(storage, QStringLiteral("Stick")),
+              (QStringList{QStringLiteral("/dev/sdb1=/media/tester/MEIN STICK Ä"), QStringLiteral("/dev/sdb2=")}));
 }
+
+struct PlainCase {
+    const char* what;
+    bool mountedBefore;
+    ReleaseResult::Step step;
+    QStringList called;  // after the drive's folder
+};
+
+class PlainDrive : public UDisks2Test, public ::testing::WithParamInterface<PlainCase> {};
+
+// A card reader that can neither be switched off nor eject: the release says
+// whether it did anything at all.
+TEST_P(PlainDrive, SaysWhatWasDone) {
+    const PlainCase& c = GetParam();
+    const QStringList points{QStringLiteral("/media/tester/KARTE")};
+    const QStringList none;
+    udisks.addDrive(QStringLiteral("Leser"), QStringLiteral("usb"), false, false);
+    udisks.addBlock(QStringLiteral("sdd"), QStringLiteral("Leser"), false, nullptr);
+    udisks.addBlock(QStringLiteral("sdd1"), QStringLiteral("Leser"), true, c.mountedBefore ? &points : &none);
+    UDisks2Storage storage(conn);
+    const ReleaseResult r = storage.releaseDrive(kDrives + QStringLiteral("Leser"));
+    EXPECT_TRUE(r.ok()) << r.detail.toStdString();
+    EXPECT_EQ(r.step, c.step);
+    QStringList expected;
+    for (const QString& call : c.called) expected << call.arg(kBlocks);
+    EXPECT_EQ(called(), expected);
+    EXPECT_EQ(mounted(storage, QStringLiteral("Leser")), QStringList{QStringLiteral("/dev/sdd1=")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Release, PlainDrive,
+    ::testing::Values(PlainCase{"nothing mounted: nothing done", false, ReleaseResult::Nothing, {}},
+                      PlainCase{"mounted: unmounted only", true, ReleaseResult::Unmounted,
+                                {QStringLiteral("Unmount %1sdd1 True")}}));
 
 TEST_F(UDisks2Test, ADriveGoneSinceTheListingIsReportedGone) {
     addMachine();

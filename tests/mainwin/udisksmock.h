@@ -50,8 +50,9 @@ public:
     void addInterface(const QString& path, const QString& iface, const QVariantMap& props) {
         mock(path, QStringLiteral("AddProperties"), {iface, props});
     }
-    void addMethod(const QString& path, const QString& iface, const QString& method, const QString& code) {
-        mock(path, QStringLiteral("AddMethod"), {iface, method, QStringLiteral("a{sv}"), QString(), code});
+    void addMethod(const QString& path, const QString& iface, const QString& method, const QString& code,
+                   const QString& outSignature = {}) {
+        mock(path, QStringLiteral("AddMethod"), {iface, method, QStringLiteral("a{sv}"), outSignature, code});
     }
     static QString logged(const QString& method, const QString& more = {}) {
         return QStringLiteral(
@@ -75,6 +76,8 @@ public:
                   logged(QStringLiteral("Eject")));
     }
     // A block on a drive; with mount points (also none) it carries a filesystem.
+    // Unmounting empties its mount points; mounting gives it the first one
+    // again, or /media/tester/<name>.
     void addBlock(const QString& name, const QString& drive, bool partition, const QStringList* mounts) {
         const QString path = kBlocks + name;
         const QByteArray device = QStringLiteral("/dev/%1").arg(name).toUtf8() + '\0';
@@ -94,8 +97,18 @@ public:
             points.endArray();
             addInterface(path, QStringLiteral("org.freedesktop.UDisks2.Filesystem"),
                          {{QStringLiteral("MountPoints"), QVariant::fromValue(points)}});
+            const QString fs = QStringLiteral("'org.freedesktop.UDisks2.Filesystem'");
             addMethod(path, QStringLiteral("org.freedesktop.UDisks2.Filesystem"), QStringLiteral("Unmount"),
-                      logged(QStringLiteral("Unmount")));
+                      logged(QStringLiteral("Unmount"),
+                             QStringLiteral("self.Set(%1, 'MountPoints', dbus.Array([], signature='ay'))").arg(fs)));
+            const QByteArray point = (mounts->isEmpty() ? QStringLiteral("/media/tester/") + name : mounts->first()).toUtf8();
+            addMethod(path, QStringLiteral("org.freedesktop.UDisks2.Filesystem"), QStringLiteral("Mount"),
+                      logged(QStringLiteral("Mount"),
+                             QStringLiteral("point = bytes.fromhex('%1')\n"
+                                            "self.Set(%2, 'MountPoints', dbus.Array([point + b'\\0'], signature='ay'))\n"
+                                            "ret = point.decode()")
+                                 .arg(QString::fromLatin1(point.toHex()), fs)),
+                      QStringLiteral("s"));
         }
     }
 

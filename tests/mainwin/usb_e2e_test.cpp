@@ -52,7 +52,7 @@ TEST(UsbEndToEnd, TheChosenStickIsUnmountedAndPoweredOff) {
     x.clickControl(usb, 0, QRect(3000, 120, 2175, 615));
     const QString second = x.findWindow(QStringLiteral("^quorvel$"));
     ASSERT_FALSE(second.isEmpty()) << "no message after the second eject";
-    EXPECT_EQ(udisks.called().value(2), QStringLiteral("Eject ") + UDisksMock::kDrives + QStringLiteral("UsbCd True"));
+    EXPECT_EQ(udisks.called().value(2), QStringLiteral("PowerOff ") + UDisksMock::kDrives + QStringLiteral("UsbCd True"));
     x.pressKey(second, QStringLiteral("Return"));
     EXPECT_TRUE(waitFor([&] { return x.findWindow(QStringLiteral("^quorvel$"), 100).isEmpty(); }, 5000));
     x.clickControl(main, menuBar, QRect(6480, 6600, 2415, 1095));                 // "Quorvel Beenden"
