@@ -94,16 +94,23 @@ void frmMain1::eject() {
     const int i = cbDrive->itemData(index).toInt();
     if (i < 0 || i >= volumes_.size()) return;
     const StorageVolume volume = volumes_[i];
-    if (EjectUsbDrive(program(), volume.key, true)) {
-        program().msgBox(QStringLiteral("Laufwerk '") + volume.name() + QStringLiteral("' wurde ") +
-                             QStringLiteral("erfolgreich enfernt."),
-                         MsgButtons::OK, MsgIcon::Information);
-        RefreshDriveList();
-    } else {
+    ReleaseResult outcome;
+    if (!EjectUsbDrive(program(), volume.key, true, &outcome)) {
         program().msgBox(QStringLiteral("Laufwerk '") + volume.name() + QStringLiteral("' konnte nicht ") +
                              QStringLiteral("enfernt werden."),
                          MsgButtons::OK, MsgIcon::Exclamation);
+    } else if (outcome.step == ReleaseResult::Nothing) {
+        program().msgBox(QStringLiteral("Laufwerk '") + volume.name() +
+                             QStringLiteral("' ist nicht eingehängt und lässt sich nicht ausschalten; es wurde "
+                                            "nichts getan. Es kann abgezogen werden."),
+                         MsgButtons::OK, MsgIcon::Information);
+    } else {
+        program().msgBox(QStringLiteral("Laufwerk '") + volume.name() + QStringLiteral("' wurde ") +
+                             QStringLiteral("erfolgreich enfernt."),
+                         MsgButtons::OK, MsgIcon::Information);
     }
+    // A refusal too may have changed what is mounted where.
+    RefreshDriveList();
 }
 
 }  // namespace tiko

@@ -14,15 +14,19 @@ QString GetUsbDeviceId(Program& program, const QString& volume) {
     return d->id;
 }
 
-bool EjectUsbDrive(Program& program, const QString& volume, bool quiet) {
+bool EjectUsbDrive(Program& program, const QString& volume, bool quiet, ReleaseResult* outcome) {
     RemovableStorage& storage = program.services().get<RemovableStorage>();
     const StorageSnapshot before = storage.snapshot();
     const StorageVolume* v = before.volume(volume);
     const QString name = v ? v->name() : volume;
     const QString id = GetUsbDeviceId(program, volume);
-    if (id.isEmpty()) return false;
+    if (id.isEmpty()) {
+        if (outcome) *outcome = {ReleaseResult::Gone, {}, {}};
+        return false;
+    }
 
     const ReleaseResult r = storage.releaseDrive(id);
+    if (outcome) *outcome = r;
     if (r.ok()) {
         if (!quiet)
             program.msgBox(QStringLiteral("Das Gerät 'USB-Massenspeichert' [") + name + QStringLiteral("] kann jetzt entfernt ") +

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include "platform/removable.h"
+
 namespace tiko {
 
 class Program;
@@ -10,9 +12,11 @@ class Program;
 QString GetUsbDeviceId(Program& program, const QString& volume);
 
 // Asks the system to release the whole USB device behind a volume: every
-// filesystem on it unmounted, then the device powered off or its medium
-// ejected. True when the system did so. Unless quiet, tells the user the
-// outcome, and on a refusal names the volume that held it up.
-bool EjectUsbDrive(Program& program, const QString& volume, bool quiet);
+// filesystem on it unmounted, then the device powered off (or its medium
+// ejected) where it can be; a refusal leaves nothing of it unmounted. True
+// when the device may be pulled now. Unless quiet, tells the user the
+// outcome, and on a refusal names the volume that held it up. `outcome`, when
+// given, receives what the system did.
+bool EjectUsbDrive(Program& program, const QString& volume, bool quiet, ReleaseResult* outcome = nullptr);
 
 }  // namespace tiko

@@ -118,18 +118,57 @@ TEST(UsbRemoval, EjectingOneVolumeReleasesTheDriveAndBothVolumesLeaveTheList) {
     EXPECT_FALSE(w.cmdEject->isEnabled());
 }
 
-TEST(UsbRemoval, ARefusalIsReportedAndTheListStays) {
+TEST(UsbRemoval, ARefusalIsReportedAndTheListShowsWhatIsMountedNow) {
     Rig rig;
     rig.storage->drives = {kStick};
-    rig.storage->volumes = {volume(QStringLiteral("/dev/sdb1"), QStringLiteral("/media/u/A"), kStick)};
-    rig.storage->refusal = ReleaseResult{ReleaseResult::Busy, QStringLiteral("/media/u/A"), QStringLiteral("busy")};
+    rig.storage->volumes = {volume(QStringLiteral("/dev/sdb1"), QStringLiteral("/media/u/A"), kStick),
+                            volume(QStringLiteral("/dev/sdb2"), QStringLiteral("/media/u/B"), kStick)};
+    rig.storage->refusal = ReleaseResult{ReleaseResult::Busy, QStringLiteral("/media/u/B"), QStringLiteral("busy")};
     frmMain1& w = rig.open();
+    // The release mounted the first filesystem again, elsewhere than before.
+    rig.storage->volumes.first().mountPoints = QStringList{QStringLiteral("/media/u/A1")};
     w.cmdEject->click();  // the button below the client area does the same
     ASSERT_EQ(rig.t.dialogs->boxes.size(), 1);
     EXPECT_EQ(rig.t.dialogs->boxes.first().text, QStringLiteral("Laufwerk '/media/u/A' konnte nicht enfernt werden."));
     EXPECT_EQ(rig.t.dialogs->boxes.first().icon, MsgIcon::Exclamation);
-    EXPECT_EQ(w.cbDrive->count(), 1);
+    EXPECT_EQ(rig.listed(w), (QStringList{QStringLiteral("/media/u/A1=0"), QStringLiteral("/media/u/B=1")}));
+    EXPECT_TRUE(w.cmdEject->isEnabled());
 }
+
+struct StepCase {
+    const char* what;
+    ReleaseResult::Step step;
+    QString text;
+    QStringList listed;
+};
+
+class WhatWasDone : public ::testing::TestWithParam<StepCase> {};
+
+// A drive that can neither be switched off nor eject its medium.
+TEST_P(WhatWasDone, IsWhatTheUserReads) {
+    const StepCase& c = GetParam();
+    Rig rig;
+    rig.storage->drives = {kStick};
+    rig.storage->volumes = {volume(QStringLiteral("/dev/sdb1"), c.step == ReleaseResult::Nothing ? QString() : QStringLiteral("/media/u/A"), kStick)};
+    rig.storage->step = c.step;
+    frmMain1& w = rig.open();
+    w.xpButton1->click();
+    EXPECT_EQ(rig.storage->released, QStringList{kStick.id});
+    ASSERT_EQ(rig.t.dialogs->boxes.size(), 1);
+    EXPECT_EQ(rig.t.dialogs->boxes.first().text, c.text);
+    EXPECT_EQ(rig.t.dialogs->boxes.first().icon, MsgIcon::Information);
+    EXPECT_EQ(rig.listed(w), c.listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Release, WhatWasDone,
+    ::testing::Values(
+        StepCase{"nothing was mounted", ReleaseResult::Nothing,
+                 QStringLiteral("Laufwerk '/dev/sdb1' ist nicht eingehängt und lässt sich nicht ausschalten; es wurde "
+                                "nichts getan. Es kann abgezogen werden."),
+                 {QStringLiteral("/dev/sdb1=0")}},
+        StepCase{"its filesystems were unmounted", ReleaseResult::Unmounted,
+                 QStringLiteral("Laufwerk '/media/u/A' wurde erfolgreich enfernt."), {QStringLiteral("/dev/sdb1=0")}}));
 
 TEST(UsbRemoval, ADeviceGoneSinceTheListingIsRefusedAndNothingElseIsTouched) {
     Rig rig;
