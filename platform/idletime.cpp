@@ -107,9 +107,6 @@ std::optional<quint64> xIdleMilliseconds(const IdleSession& session) {
 
 namespace {
 
-// Where desktops offer the freedesktop screen-saver interface.
-const char* const kScreenSaverPaths[] = {"/org/freedesktop/ScreenSaver", "/ScreenSaver"};
-
 const QString kLogind = QStringLiteral("org.freedesktop.login1");
 
 QVariant property(const QDBusConnection& bus, const QString& path, const QString& iface, const QString& name,
@@ -135,25 +132,32 @@ std::optional<IdleState> hintAt(const QDBusConnection& bus, const QString& path,
 
 }  // namespace
 
-std::optional<quint64> screenSaverIdleMilliseconds(const QDBusConnection& bus, int timeoutMs) {
+const QList<IdleTimeService>& idleTimeServices() {
+    static const QList<IdleTimeService> rows = {
+        {QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+         QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("GetSessionIdleTime")},
+        {QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/ScreenSaver"),
+         QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("GetSessionIdleTime")},
+        {QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
+         QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("GetIdletime")},
+    };
+    return rows;
+}
+
+std::optional<quint64> serviceIdleMilliseconds(const QDBusConnection& bus, const IdleTimeService& s,
+                                               int timeoutMs) {
     if (!bus.isConnected()) return std::nullopt;
-    for (const char* path : kScreenSaverPaths) {
-        QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.ScreenSaver"),
-                                                        QString::fromLatin1(path),
-                                                        QStringLiteral("org.freedesktop.ScreenSaver"),
-                                                        QStringLiteral("GetSessionIdleTime"));
-        m.setAutoStartService(false);
-        const QDBusMessage reply = bus.call(m, QDBus::Block, timeoutMs);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) continue;
-        const QVariant v = reply.arguments().first();
-        const int type = v.metaType().id();
-        if (type != QMetaType::UInt && type != QMetaType::Int && type != QMetaType::ULongLong &&
-            type != QMetaType::LongLong)
-            continue;
-        if (v.toLongLong() < 0) continue;
-        return v.toULongLong();
-    }
-    return std::nullopt;
+    QDBusMessage m = QDBusMessage::createMethodCall(s.service, s.path, s.interface, s.method);
+    m.setAutoStartService(false);
+    const QDBusMessage reply = bus.call(m, QDBus::Block, timeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    const QVariant v = reply.arguments().first();
+    const int type = v.metaType().id();
+    if (type != QMetaType::UInt && type != QMetaType::Int && type != QMetaType::ULongLong &&
+        type != QMetaType::LongLong)
+        return std::nullopt;
+    if (v.toLongLong() < 0) return std::nullopt;
+    return v.toULongLong();
 }
 
 std::optional<IdleState> logindIdle(const QDBusConnection& bus, int timeoutMs) {
@@ -198,10 +202,12 @@ QList<IdleSource> desktopIdleSources(const QList<IdleSession>& sessions) {
                                return ms ? std::optional(idleForMilliseconds(*ms, now)) : std::nullopt;
                            }};
     }
-    rows << IdleSource{QStringLiteral("org.freedesktop.ScreenSaver"), [](const QDateTime& now) {
-                           const auto ms = screenSaverIdleMilliseconds(QDBusConnection::sessionBus(), kTimeoutMs);
-                           return ms ? std::optional(idleForMilliseconds(*ms, now)) : std::nullopt;
-                       }};
+    for (const IdleTimeService& service : idleTimeServices())
+        rows << IdleSource{service.service + u' ' + service.path, [service](const QDateTime& now) {
+                               const auto ms =
+                                   serviceIdleMilliseconds(QDBusConnection::sessionBus(), service, kTimeoutMs);
+                               return ms ? std::optional(idleForMilliseconds(*ms, now)) : std::nullopt;
+                           }};
     rows << IdleSource{QStringLiteral("logind"), [](const QDateTime&) {
                            return logindIdle(QDBusConnection::systemBus(), kTimeoutMs);
                        }};

@@ -49,15 +49,26 @@ IdleState firstIdleAnswer(const QList<IdleSource>& sources, const QDateTime& now
 // on the session's display. Nothing for a Wayland session (its X server sees
 // only the input of X programs), without a display or without the extension.
 std::optional<quint64> xIdleMilliseconds(const IdleSession& session);
-// org.freedesktop.ScreenSaver.GetSessionIdleTime on the session bus, never
-// starting a service.
-std::optional<quint64> screenSaverIdleMilliseconds(const QDBusConnection& bus, int timeoutMs);
+// A desktop's service on the session bus that tells the idle time in
+// milliseconds.
+struct IdleTimeService {
+    QString service;
+    QString path;
+    QString interface;
+    QString method;
+};
+// The desktops' idle-time services, tried in order: the freedesktop screen
+// saver's GetSessionIdleTime (KDE and others), GNOME's idle monitor.
+const QList<IdleTimeService>& idleTimeServices();
+// One service's answer, never starting the service.
+std::optional<quint64> serviceIdleMilliseconds(const QDBusConnection& bus, const IdleTimeService& service,
+                                               int timeoutMs);
 // The idle hint of the user's display session (or of all the user's
 // sessions) from logind on the system bus.
 std::optional<IdleState> logindIdle(const QDBusConnection& bus, int timeoutMs);
 
 // The desktops' sources, in the order they are asked: the X server on each
-// of the sessions' displays, the screen-saver service, logind.
+// of the sessions' displays, the idle-time services, logind.
 QList<IdleSource> desktopIdleSources(const QList<IdleSession>& sessions);
 
 // The user's idle time.

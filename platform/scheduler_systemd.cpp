@@ -759,8 +759,8 @@ QString SystemdTaskScheduler::idleLimitation() {
     }
     if (*idleMeasurable_) return {};
     return QStringLiteral(
-        "Der Leerlauf des Computers kann hier nicht gemessen werden: Weder der X-Server der Sitzung noch der "
-        "Bildschirmschoner-Dienst des Desktops noch systemd-logind geben an, wie lange keine Eingabe erfolgt ist. "
+        "Der Leerlauf des Computers kann hier nicht gemessen werden: Weder der X-Server der Sitzung noch ein Dienst "
+        "des Desktops (Bildschirmschoner, GNOME) noch systemd-logind geben an, wie lange keine Eingabe erfolgt ist. "
         "Ein Task \"Im Leerlauf\" startet deshalb nicht von selbst; starten Sie ihn mit \"Markierten Task "
         "starten\".");
 }

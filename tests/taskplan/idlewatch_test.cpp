@@ -151,8 +151,8 @@ TEST(IdleWatch, TheFirstSourceThatAnswersDecides) {
     } cases[] = {
         {"X alone (Xfce, LXQt, MATE, a window manager)", xIdle, silent, logindNeverSet, "X-Server", true},
         {"X busy, though logind says idle", xBusy, silent, logindIdle, "X-Server", false},
-        {"screen-saver service (KDE on Wayland)", silent, saverIdle, logindNeverSet, "ScreenSaver", true},
-        {"screen-saver service busy", silent, saverBusy, logindIdle, "ScreenSaver", false},
+        {"desktop service (KDE or GNOME on Wayland)", silent, saverIdle, logindNeverSet, "Desktop", true},
+        {"desktop service busy", silent, saverBusy, logindIdle, "Desktop", false},
         {"logind's hint (GNOME on Wayland)", silent, silent, logindIdle, "logind", true},
         {"logind's hint: not idle", silent, silent, logindBusy, "logind", false},
         {"none answers", silent, silent, logindNeverSet, "", false},
@@ -164,7 +164,7 @@ TEST(IdleWatch, TheFirstSourceThatAnswersDecides) {
         const IdleSourceTable table = [&](const QList<IdleSession>&) {
             return QList<IdleSource>{
                 {QStringLiteral("X-Server :0"), [&](const QDateTime&) { return c.x; }},
-                {QStringLiteral("ScreenSaver"), [&](const QDateTime&) { return c.saver; }},
+                {QStringLiteral("Desktop"), [&](const QDateTime&) { return c.saver; }},
                 {QStringLiteral("logind"), [&](const QDateTime&) { return c.logind; }},
             };
         };
@@ -218,7 +218,10 @@ TEST(IdleWatch, TheSessionIsTheWatchersOwnThenTheOneThePlannerRecorded) {
     const QList<IdleSource> table = desktopIdleSources(sessions);
     QStringList names;
     for (const IdleSource& s : table) names << s.name;
-    EXPECT_EQ(names, (QStringList{"X-Server :8", "X-Server :7", "org.freedesktop.ScreenSaver", "logind"}));
+    EXPECT_EQ(names, (QStringList{"X-Server :8", "X-Server :7",
+                                  "org.freedesktop.ScreenSaver /org/freedesktop/ScreenSaver",
+                                  "org.freedesktop.ScreenSaver /ScreenSaver",
+                                  "org.gnome.Mutter.IdleMonitor /org/gnome/Mutter/IdleMonitor/Core", "logind"}));
 }
 
 TEST(IdleWatch, RecordedContextReadsBackWhatTheServiceUnitHolds) {
@@ -240,26 +243,36 @@ TEST(IdleWatch, RecordedContextReadsBackWhatTheServiceUnitHolds) {
 }
 
 // The D-Bus sources against mocks on a private bus.
-TEST(IdleTime, TheScreenSaverServiceAndLogindAnswerWhereTheyKeepTheIdleTime) {
+TEST(IdleTime, TheDesktopsServicesAndLogindAnswerWhereTheyKeepTheIdleTime) {
     test::MockBus bus(false);
     if (!bus.ok()) GTEST_SKIP() << "no dbus-daemon";
     const QString name = QStringLiteral("tiko-idle-test");
     QDBusConnection conn = QDBusConnection::connectToBus(bus.address(), name);
     ASSERT_TRUE(conn.isConnected());
-    EXPECT_FALSE(screenSaverIdleMilliseconds(conn, 2000));
+    for (const IdleTimeService& row : idleTimeServices()) EXPECT_FALSE(serviceIdleMilliseconds(conn, row, 2000));
     EXPECT_FALSE(logindIdle(conn, 2000));
 
-    const QString saver = QStringLiteral("org.freedesktop.ScreenSaver");
-    const QString path = QStringLiteral("/ScreenSaver");
-    ASSERT_TRUE(bus.startTemplate(QString(), {QStringLiteral("--session"), saver, path, saver}));
-    // Without the method (a desktop whose service has no idle time): no answer.
-    EXPECT_FALSE(screenSaverIdleMilliseconds(conn, 2000));
-    QDBusMessage add = QDBusMessage::createMethodCall(saver, path, QStringLiteral("org.freedesktop.DBus.Mock"),
-                                                      QStringLiteral("AddMethod"));
-    add.setArguments({saver, QStringLiteral("GetSessionIdleTime"), QString(), QStringLiteral("u"),
-                      QStringLiteral("ret = 654321")});
-    ASSERT_EQ(conn.call(add, QDBus::Block, 10000).type(), QDBusMessage::ReplyMessage);
-    EXPECT_EQ(screenSaverIdleMilliseconds(conn, 2000), std::optional<quint64>(654321));
+    const struct {
+        const char* desktop;
+        int row;  // in idleTimeServices()
+        const char* signature;
+        quint64 ms;
+    } cases[] = {{"KDE", 1, "u", 654321}, {"GNOME", 2, "t", 987654321}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.desktop);
+        const IdleTimeService row = idleTimeServices().at(c.row);
+        ASSERT_TRUE(bus.startTemplate(QString(), {QStringLiteral("--session"), row.service, row.path, row.interface}));
+        // Without the method (a service that keeps no idle time): no answer.
+        EXPECT_FALSE(serviceIdleMilliseconds(conn, row, 2000));
+        QDBusMessage add = QDBusMessage::createMethodCall(row.service, row.path,
+                                                          QStringLiteral("org.freedesktop.DBus.Mock"),
+                                                          QStringLiteral("AddMethod"));
+        add.setArguments({row.interface, row.method, QString(), QString::fromLatin1(c.signature),
+                          QStringLiteral("ret = %1").arg(c.ms)});
+        ASSERT_EQ(conn.call(add, QDBus::Block, 10000).type(), QDBusMessage::ReplyMessage);
+        EXPECT_EQ(serviceIdleMilliseconds(conn, row, 2000), std::optional<quint64>(c.ms));
+    }
+    EXPECT_FALSE(serviceIdleMilliseconds(conn, idleTimeServices().at(0), 2000)) << "no object at that path";
 
     // logind: a hint no one ever set is no answer; a kept one is.
     ASSERT_TRUE(bus.startTemplate(QStringLiteral("logind")));
