@@ -108,6 +108,9 @@ const TaskRunInfo& ScheduledTask::info() {
 QString ScheduledTask::status() { return info().status; }
 QDateTime ScheduledTask::lastRunTime() { return info().lastRun; }
 QDateTime ScheduledTask::nextRunTime() { return info().nextRun; }
+bool ScheduledTask::lastRunKnown() { return info().lastRunKnown; }
+bool ScheduledTask::nextRunKnown() { return info().nextRunKnown; }
+quint32 ScheduledTask::armedFlags() const { return scheduler_.armedFlags(data_); }
 
 std::shared_ptr<TaskScheduler> TaskScheduler::createDefault() {
     return std::make_shared<SystemdTaskScheduler>(SystemdTaskScheduler::Options{});
@@ -119,6 +122,7 @@ QString running() { return QStringLiteral("Wird ausgeführt"); }
 QString disabled() { return QStringLiteral("Deaktiviert"); }
 QString failed() { return QStringLiteral("Fehlgeschlagen"); }
 QString waitingForIdle() { return QStringLiteral("Wartet auf Leerlauf"); }
+QString idleUnmeasurable() { return QStringLiteral("Leerlauf nicht messbar"); }
 QString notScheduled() { return QStringLiteral("Nicht geplant"); }
 QString unknown() { return QStringLiteral("Status unbekannt"); }
 }  // namespace taskstatus

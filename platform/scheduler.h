@@ -99,6 +99,10 @@ struct TaskRunInfo {
     QString status;
     QDateTime lastRun;
     QDateTime nextRun;
+    // False where the scheduler could not be asked: the time is then not
+    // "never" but unknown.
+    bool lastRunKnown = true;
+    bool nextRunKnown = true;
 };
 
 // A task as the scheduler hands it out: its settings, which reach the
@@ -115,6 +119,9 @@ public:
     QString parameters() const { return data_.parameters; }
     QString creator() const { return data_.creator; }
     quint32 flags() const { return data_.flags; }
+    // The stored flags as the scheduler armed them: the wake only where the
+    // task's schedule has it.
+    quint32 armedFlags() const;
     void setFlags(quint32 f) {
         data_.flags = f;
         info_.reset();
@@ -135,9 +142,12 @@ public:
     // The settings sheet; returns when the user has closed it.
     void propertyPages(QWidget* owner);
     QString status();
-    // Invalid when the task never ran / has no next run.
+    // Invalid when the task never ran / has no next run, or when that is
+    // not known (below).
     QDateTime lastRunTime();
     QDateTime nextRunTime();
+    bool lastRunKnown();
+    bool nextRunKnown();
 
     const TaskData& data() const { return data_; }
     TaskData& data() { return data_; }
@@ -171,6 +181,11 @@ public:
     // Empty when a task asking to wake the computer gets that wake; otherwise
     // a German sentence that says why it cannot.
     virtual QString wakeLimitation() { return {}; }
+    // Empty when the idle time that starts an idle task can be measured
+    // here; otherwise a German sentence that says it cannot.
+    virtual QString idleLimitation() { return {}; }
+    // The flags of a stored task as they were armed (ScheduledTask::armedFlags).
+    virtual quint32 armedFlags(const TaskData& data) { return data.flags; }
     // Once after the scheduler stopped answering: a German sentence that says
     // so; empty otherwise and every later time.
     virtual QString takeSilenceNotice() { return {}; }
@@ -199,6 +214,7 @@ QString running();        // "Wird ausgeführt"
 QString disabled();       // "Deaktiviert"
 QString failed();         // "Fehlgeschlagen"
 QString waitingForIdle(); // "Wartet auf Leerlauf"
+QString idleUnmeasurable(); // "Leerlauf nicht messbar"
 QString notScheduled();   // "Nicht geplant"
 QString unknown();        // "Status unbekannt"
 }  // namespace taskstatus

@@ -15,6 +15,11 @@ public:
     std::shared_ptr<ScheduledTask> item(const QString& name) override;
     void remove(const QString& name) override;
     QString wakeLimitation() override { return wakeNote; }
+    QString idleLimitation() override { return idleNote; }
+    // Where the wake cannot be granted, no task has it armed.
+    quint32 armedFlags(const TaskData& data) override {
+        return wakeNote.isEmpty() ? data.flags : data.flags & ~taskflag::SystemRequired;
+    }
 
     void saveTask(TaskData& data) override;
     void runTask(const TaskData& data) override;
@@ -32,6 +37,7 @@ public:
     int refreshes = 0;
     bool unreachable = false;           // refresh and create fail as with no scheduler
     QString wakeNote;
+    QString idleNote;
     // Applied to a task's data when its settings sheet is "confirmed".
     std::function<void(TaskData&)> sheetEdit;
 };

@@ -57,6 +57,13 @@ bool hasCalendarTrigger(const TaskData& d) {
     return false;
 }
 
+// A boolean setting as systemd reads it.
+bool isTrue(const QString& v) {
+    const QString w = v.trimmed().toLower();
+    return w == QLatin1String("1") || w == QLatin1String("yes") || w == QLatin1String("true") ||
+           w == QLatin1String("on");
+}
+
 bool hasIdleTrigger(const TaskData& d) {
     for (const auto& t : d.triggers)
         if (t.calendar.isEmpty() && t.effectiveType() == TriggerIdle) return true;
@@ -459,7 +466,8 @@ SystemdTaskScheduler::SystemdTaskScheduler(Options o)
       context_(o.context),
       sheet_(o.sheet ? o.sheet : TaskSheetRunner(runTaskSettingsSheet)),
       timeoutMs_(o.timeoutMs),
-      silentTimeoutMs_(o.silentTimeoutMs) {
+      silentTimeoutMs_(o.silentTimeoutMs),
+      idle_(o.idle) {
     systemFolders_.removeAll(folder_);
 }
 
@@ -644,7 +652,7 @@ TaskData SystemdTaskScheduler::readEntry(const Entry& e) const {
                 d.triggers << t;
             }
         }
-        if (timer.value(QStringLiteral("Timer"), QStringLiteral("WakeSystem")) == QLatin1String("true"))
+        if (isTrue(timer.value(QStringLiteral("Timer"), QStringLiteral("WakeSystem"))))
             d.flags |= taskflag::SystemRequired;
         const QString unit = timer.value(QStringLiteral("Timer"), QStringLiteral("Unit"));
         if (!unit.isEmpty() && !unit.contains(u'/')) serviceFile = unit;
@@ -744,6 +752,30 @@ QString SystemdTaskScheduler::wakeLimitation() {
         "deshalb nur, wenn der Computer zu diesem Zeitpunkt eingeschaltet ist.");
 }
 
+QString SystemdTaskScheduler::idleLimitation() {
+    if (!idleMeasurable_) {
+        if (!idle_) idle_ = IdleTime::createDefault();
+        idleMeasurable_ = idle_->read(QDateTime::currentDateTime()).known;
+    }
+    if (*idleMeasurable_) return {};
+    return QStringLiteral(
+        "Der Leerlauf des Computers kann hier nicht gemessen werden: Weder der X-Server der Sitzung noch ein Dienst "
+        "des Desktops (Bildschirmschoner, GNOME) noch systemd-logind geben an, wie lange keine Eingabe erfolgt ist. "
+        "Ein Task \"Im Leerlauf\" startet deshalb nicht von selbst; starten Sie ihn mit \"Markierten Task "
+        "starten\".");
+}
+
+quint32 SystemdTaskScheduler::armedFlags(const TaskData& d) {
+    // Other tools' timers are read with the wake their timer has.
+    if (d.foreign || !(d.flags & taskflag::SystemRequired)) return d.flags;
+    scan();
+    const Entry* e = find(d.name);
+    const bool armed = e && e->planner && e->hasTimer &&
+                       isTrue(UnitFile::parse(readFile(e->base + QStringLiteral(".timer")))
+                                  .value(QStringLiteral("Timer"), QStringLiteral("WakeSystem")));
+    return armed ? d.flags : d.flags & ~taskflag::SystemRequired;
+}
+
 namespace {
 
 // One assignment of an Environment= line, quoted so that systemd reads it
@@ -810,6 +842,74 @@ TaskCommand TaskCommand::forProgram(const QString& program, const TaskRunContext
         cmd.arguments << QStringLiteral("/bin/sh") << QStringLiteral("-c") << script + QStringLiteral("exec \"$@\"")
                       << QStringLiteral("qorplan") << program;
     return cmd;
+}
+
+namespace {
+
+// The words of an Environment= line as systemd reads them: quoted words
+// with C escapes, "%%" for "%".
+QStringList environmentWords(const QString& line) {
+    QStringList words;
+    QString word;
+    bool inWord = false;
+    QChar quote;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quote.isNull() && c.isSpace()) {
+            if (inWord) words << word;
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        inWord = true;
+        if (quote.isNull() && (c == u'"' || c == u'\'')) {
+            quote = c;
+        } else if (c == quote) {
+            quote = QChar();
+        } else if (c == u'%' && i + 1 < line.size() && line.at(i + 1) == u'%') {
+            word += u'%';
+            ++i;
+        } else if (c == u'\\' && i + 1 < line.size()) {
+            const QChar n = line.at(++i);
+            if (n == u'n') word += u'\n';
+            else if (n == u't') word += u'\t';
+            else if (n == u'x' && i + 2 < line.size()) {
+                bool ok = false;
+                const int v = line.mid(i + 1, 2).toInt(&ok, 16);
+                if (ok) {
+                    word += QChar(v);
+                    i += 2;
+                } else {
+                    word += n;
+                }
+            } else word += n;
+        } else {
+            word += c;
+        }
+    }
+    if (inWord) words << word;
+    return words;
+}
+
+}  // namespace
+
+TaskRunContext recordedRunContext(const QString& serviceText) {
+    const UnitFile f = UnitFile::parse(serviceText);
+    QHash<QString, QString> env;
+    for (const QString& line : f.values(QStringLiteral("Service"), QStringLiteral("Environment")))
+        for (const QString& word : environmentWords(line)) {
+            const int eq = word.indexOf(u'=');
+            if (eq > 0) env.insert(word.left(eq), word.mid(eq + 1));
+        }
+    TaskRunContext c;
+    c.workingFolder = f.value(QStringLiteral("Service"), QStringLiteral("WorkingDirectory"));
+    if (c.workingFolder.startsWith(u'-')) c.workingFolder.remove(0, 1);
+    c.workingFolder.replace(QStringLiteral("%%"), QStringLiteral("%"));
+    if (c.workingFolder.isEmpty()) c.workingFolder = env.value(QStringLiteral("QORPLAN_FOLDER"));
+    c.display = env.value(QStringLiteral("QORPLAN_DISPLAY"));
+    c.waylandDisplay = env.value(QStringLiteral("QORPLAN_WAYLAND_DISPLAY"));
+    c.xauthority = env.value(QStringLiteral("QORPLAN_XAUTHORITY"));
+    return c;
 }
 
 QString SystemdTaskScheduler::serviceUnitText(const TaskData& d, const TaskRunContext& c) {
@@ -1074,14 +1174,14 @@ void SystemdTaskScheduler::editTask(TaskData& d, QWidget* owner) {
     d = edited;
 }
 
-QHash<QString, QString> SystemdTaskScheduler::show(const QString& unit) {
+std::optional<QHash<QString, QString>> SystemdTaskScheduler::show(const QString& unit) {
     const CommandResult r =
         systemctl({QStringLiteral("show"), QStringLiteral("--timestamp=unix"),
                    QStringLiteral("--property=ActiveState,SubState,Result,UnitFileState,LastTriggerUSec,"
                                   "NextElapseUSecRealtime,ExecMainStartTimestamp"),
                    unit});
+    if (!r.ok()) return std::nullopt;
     QHash<QString, QString> out;
-    if (!r.ok()) return out;
     for (const QString& line : r.out.split(u'\n')) {
         const int eq = line.indexOf(u'=');
         if (eq > 0) out.insert(line.left(eq), line.mid(eq + 1).trimmed());
@@ -1095,25 +1195,32 @@ TaskRunInfo SystemdTaskScheduler::runInfo(const TaskData& d) {
     const Entry* e = find(d.name);
     if (!e) {
         info.status = taskstatus::unknown();
+        info.lastRunKnown = info.nextRunKnown = false;
         return info;
     }
-    const auto service = show(e->base + QStringLiteral(".service"));
+    const auto serviceRead = show(e->base + QStringLiteral(".service"));
     // A manager that does not answer is not asked a second time for this task.
-    const auto timer = e->hasTimer && !silent_
-                           ? show(e->listedFile.isEmpty() ? e->base + QStringLiteral(".timer") : e->listedFile)
-                           : QHash<QString, QString>{};
+    const auto timerRead = e->hasTimer && !silent_
+                               ? show(e->listedFile.isEmpty() ? e->base + QStringLiteral(".timer") : e->listedFile)
+                               : std::nullopt;
+    const QHash<QString, QString> service = serviceRead.value_or(QHash<QString, QString>{});
+    const QHash<QString, QString> timer = timerRead.value_or(QHash<QString, QString>{});
     const QString serviceState = service.value(QStringLiteral("ActiveState"));
     const QString timerState = timer.value(QStringLiteral("ActiveState"));
-    if (service.isEmpty() && (e->hasTimer ? timer.isEmpty() : true)) info.status = taskstatus::unknown();
+    if (!serviceRead && (e->hasTimer ? !timerRead : true)) info.status = taskstatus::unknown();
     else if (serviceState == QLatin1String("active") || serviceState == QLatin1String("activating"))
         info.status = taskstatus::running();
     else if ((d.flags & taskflag::Disabled) && e->planner) info.status = taskstatus::disabled();
     else if (serviceState == QLatin1String("failed")) info.status = taskstatus::failed();
     else if (e->hasTimer)
         info.status = timerState == QLatin1String("active") ? taskstatus::ready() : taskstatus::notScheduled();
-    else if (hasIdleTrigger(d)) info.status = taskstatus::waitingForIdle();
+    else if (hasIdleTrigger(d))
+        info.status = idleLimitation().isEmpty() ? taskstatus::waitingForIdle() : taskstatus::idleUnmeasurable();
     else info.status = taskstatus::notScheduled();
 
+    // A read the manager refused says nothing about the runs.
+    info.nextRunKnown = !e->hasTimer || timerRead;
+    info.lastRunKnown = serviceRead && info.nextRunKnown;
     info.lastRun = parseTimestamp(timer.value(QStringLiteral("LastTriggerUSec")));
     const QDateTime started = parseTimestamp(service.value(QStringLiteral("ExecMainStartTimestamp")));
     if (started.isValid() && (!info.lastRun.isValid() || started > info.lastRun)) info.lastRun = started;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "idletime.h"
 #include "scheduler.h"
 
 namespace tiko {
@@ -109,11 +110,16 @@ struct TaskCommand {
     static TaskCommand forProgram(const QString& program, const TaskRunContext& context);
 };
 
+// The run context a service unit of a task recorded: its working folder and
+// the session's display, read back from the unit's lines.
+TaskRunContext recordedRunContext(const QString& serviceText);
+
 // Tasks as systemd user timers: per task a service unit (the program) and a
 // timer unit (calendar triggers) in the user's unit folder; the task's own
 // settings are kept in an [X-Qorplan] section of the service unit, which
 // systemd ignores. Idle tasks have no timer: the small user service
-// "qoridle" starts them after ten idle minutes. Timers of other tools are
+// "qoridle" starts them after ten idle minutes, measured where the desktop
+// offers it (IdleTime). Timers of other tools are
 // listed by their unit file name, those of the system folders read-only.
 class SystemdTaskScheduler : public TaskScheduler {
 public:
@@ -126,6 +132,7 @@ public:
         TaskSheetRunner sheet;     // empty: runTaskSettingsSheet
         int timeoutMs = 10000;     // the wait for one systemctl call
         int silentTimeoutMs = 1500;  // the wait once a call went unanswered
+        std::shared_ptr<IdleTime> idle;  // empty: IdleTime::createDefault(), asked when needed
     };
     explicit SystemdTaskScheduler(Options options);
 
@@ -136,6 +143,8 @@ public:
     void remove(const QString& name) override;
     QString wakeLimitation() override;
     QString takeSilenceNotice() override;
+    QString idleLimitation() override;
+    quint32 armedFlags(const TaskData& data) override;
     // Whether the user's manager arms a timer that wakes the computer: tried
     // once with a throw-away timer.
     bool canWake();
@@ -184,7 +193,8 @@ private:
     CommandResult systemctl(const QStringList& args);
     bool probeWake();
     void systemctlOrRaise(const QStringList& args);
-    QHash<QString, QString> show(const QString& unit);
+    // The unit's properties; nothing when the manager refused or did not answer.
+    std::optional<QHash<QString, QString>> show(const QString& unit);
     void dropIdleWatcherIfUnused();
 
     QString folder_;
@@ -197,6 +207,8 @@ private:
     int silentTimeoutMs_;
     QList<Entry> entries_;
     std::optional<bool> canWake_;
+    std::shared_ptr<IdleTime> idle_;
+    std::optional<bool> idleMeasurable_;
     bool silent_ = false;         // the last call went unanswered
     bool silenceToldOnce_ = false;
     bool silenceNoticePending_ = false;

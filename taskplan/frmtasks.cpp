@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <algorithm>
 
 #include "actiontable.h"
 #include "mainwin/site.h"
@@ -12,6 +13,7 @@ namespace tiko {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kUnknownTime = QStringLiteral("Unbekannt");
 const QString kEinschalten = QStringLiteral("Einschalten");
 const QString kNamePrompt = QStringLiteral("Geben Sie einen Namen ein oder verwenden den Vorschlag");
 const QString kNameRefused =
@@ -506,9 +508,14 @@ void frmTasks::lstTasks_Click() {
     lblinfo[0]->setText(task->program());
     lblinfo[1]->setText(task->parameters());
     txtComments->setText(task->creator());
-    txtFlags->setText(TaskFlagsText(task->flags()));
-    lblinfo[3]->setText(runTimeText(task->lastRunTime(), QStringLiteral("Noch nie ausgeführt")));
-    lblinfo[4]->setText(runTimeText(task->nextRunTime(), QStringLiteral("Kein weiterer Lauf geplant")));
+    // What was armed: a wake the scheduler could not grant is not shown.
+    txtFlags->setText(TaskFlagsText(task->armedFlags()));
+    // A time the scheduler could not be asked for is unknown, not "never".
+    lblinfo[3]->setText(task->lastRunKnown() ? runTimeText(task->lastRunTime(), QStringLiteral("Noch nie ausgeführt"))
+                                             : kUnknownTime);
+    lblinfo[4]->setText(task->nextRunKnown()
+                            ? runTimeText(task->nextRunTime(), QStringLiteral("Kein weiterer Lauf geplant"))
+                            : kUnknownTime);
     lblinfo[5]->setText(task->comment());
     lblinfo[2]->setText(task->status());
     txtSchedule->setText(QString());
@@ -675,6 +682,13 @@ void frmTasks::cmdNew_Click() {
     // The wake is asked for; say so plainly when it cannot be granted.
     if (saved && (task->flags() & taskflag::SystemRequired)) {
         const QString note = scheduler().wakeLimitation();
+        if (!note.isEmpty()) program().msgBox(note, MsgButtons::OK, MsgIcon::Information, {}, 1, this);
+    }
+    // Likewise an idle task where the idle time cannot be measured.
+    const bool idleTask = std::any_of(task->data().triggers.cbegin(), task->data().triggers.cend(),
+                                      [](const TaskTrigger& t) { return t.effectiveType() == TriggerIdle; });
+    if (saved && idleTask) {
+        const QString note = scheduler().idleLimitation();
         if (!note.isEmpty()) program().msgBox(note, MsgButtons::OK, MsgIcon::Information, {}, 1, this);
     }
 

@@ -1,24 +1,33 @@
 #include "idlewatch.h"
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusObjectPath>
-#include <QDBusReply>
-#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
-
-#include <unistd.h>
-
-#include "scheduler_systemd.h"
+#include <QFileInfo>
+#include <algorithm>
 
 namespace tiko {
 
+namespace {
+
+// Idle times read a few milliseconds apart name the same start; a new idle
+// period starts at least ten minutes after the one that had its run.
+constexpr qint64 kSamePeriodSeconds = 60;
+
+QString readUnit(const QString& path) {
+    QFile file(path);
+    if (file.size() > (1 << 20) || !file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+}  // namespace
+
 bool IdleWatch::due(const IdleState& s, const QDateTime& now) {
     if (!s.known || !s.idle || !s.since.isValid()) return false;
-    if (s.since.secsTo(now) < kIdleSeconds) return false;
-    if (s.since == firedFor_) return false;  // this idle period had its run
+    if (s.since.secsTo(now) < idleSeconds_) return false;
+    // This idle period had its run. (A next one starts at least the idle
+    // time later, so half of it tells them apart however short it is.)
+    const qint64 samePeriod = std::min(kSamePeriodSeconds, idleSeconds_ / 2);
+    if (firedFor_.isValid() && qAbs(firedFor_.secsTo(s.since)) <= samePeriod) return false;
     firedFor_ = s.since;
     return true;
 }
@@ -27,9 +36,7 @@ QStringList idleTaskUnits(const QString& folder) {
     QStringList out;
     const QDir dir(folder);
     for (const QString& f : dir.entryList({QStringLiteral("qorplan-*.service")}, QDir::Files, QDir::Name)) {
-        QFile file(dir.filePath(f));
-        if (file.size() > (1 << 20) || !file.open(QIODevice::ReadOnly)) continue;
-        const auto data = SystemdTaskScheduler::readPlannerService(QString::fromUtf8(file.readAll()));
+        const auto data = SystemdTaskScheduler::readPlannerService(readUnit(dir.filePath(f)));
         if (!data || (data->flags & taskflag::Disabled)) continue;
         for (const TaskTrigger& t : data->triggers)
             if (t.calendar.isEmpty() && t.effectiveType() == TriggerIdle) {
@@ -40,54 +47,32 @@ QStringList idleTaskUnits(const QString& folder) {
     return out;
 }
 
-namespace {
-
-const QString kService = QStringLiteral("org.freedesktop.login1");
-
-QVariant property(const QString& path, const QString& iface, const QString& name) {
-    QDBusInterface props(kService, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                         QDBusConnection::systemBus());
-    props.setTimeout(5000);
-    QDBusReply<QDBusVariant> r = props.call(QStringLiteral("Get"), iface, name);
-    return r.isValid() ? r.value().variant() : QVariant();
-}
-
-IdleState stateAt(const QString& path, const QString& iface) {
-    IdleState s;
-    const QVariant hint = property(path, iface, QStringLiteral("IdleHint"));
-    const QVariant since = property(path, iface, QStringLiteral("IdleSinceHint"));
-    if (!hint.isValid() || !since.isValid()) return s;
-    s.known = true;
-    s.idle = hint.toBool();
-    const qulonglong usec = since.toULongLong();
-    if (usec > 0) s.since = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(usec / 1000));
-    return s;
-}
-
-}  // namespace
-
-IdleState readLogindIdle() {
-    QDBusInterface manager(kService, QStringLiteral("/org/freedesktop/login1"),
-                           QStringLiteral("org.freedesktop.login1.Manager"), QDBusConnection::systemBus());
-    manager.setTimeout(5000);
-    QDBusReply<QDBusObjectPath> user = manager.call(QStringLiteral("GetUser"), static_cast<uint>(getuid()));
-    if (user.isValid()) {
-        const QVariant display =
-            property(user.value().path(), QStringLiteral("org.freedesktop.login1.User"), QStringLiteral("Display"));
-        if (display.canConvert<QDBusArgument>()) {
-            QString id;
-            QDBusObjectPath session;
-            const QDBusArgument arg = display.value<QDBusArgument>();
-            arg.beginStructure();
-            arg >> id >> session;
-            arg.endStructure();
-            if (!id.isEmpty() && session.path() != QLatin1String("/")) {
-                const IdleState s = stateAt(session.path(), QStringLiteral("org.freedesktop.login1.Session"));
-                if (s.known) return s;
-            }
-        }
+QList<IdleSession> idleSessions(const QString& folder) {
+    QList<IdleSession> sessions{IdleSession::current()};
+    QStringList units = idleTaskUnits(folder);
+    const QDir dir(folder);
+    std::stable_sort(units.begin(), units.end(), [&](const QString& a, const QString& b) {
+        return QFileInfo(dir.filePath(a)).lastModified() > QFileInfo(dir.filePath(b)).lastModified();
+    });
+    for (const QString& unit : units) {
+        const TaskRunContext c = recordedRunContext(readUnit(dir.filePath(unit)));
+        const IdleSession s{c.display, c.xauthority, c.waylandDisplay};
+        if (!s.display.isEmpty() && !sessions.contains(s)) sessions << s;
     }
-    return stateAt(QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"));
+    return sessions;
+}
+
+QStringList startDueIdleTasks(IdleWatch& watch, const QString& folder, const QDateTime& now,
+                              const IdleSourceTable& sources, const SystemctlRunner& systemctl) {
+    const IdleState state = firstIdleAnswer(sources(idleSessions(folder)), now);
+    if (!watch.due(state, now)) return {};
+    const QStringList units = idleTaskUnits(folder);
+    for (const QString& unit : units) {
+        const QStringList args{QStringLiteral("start"), QStringLiteral("--no-block"), unit};
+        if (systemctl) systemctl(args, 10000);
+        else runSystemctlUser(args);
+    }
+    return units;
 }
 
 }  // namespace tiko

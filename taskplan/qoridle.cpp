@@ -2,7 +2,6 @@
 #include <QTimer>
 
 #include "idlewatch.h"
-#include "scheduler_systemd.h"
 
 // The planner's idle watcher, run as a user service: starts the planner's
 // idle tasks once the user has been idle for ten minutes.
@@ -12,11 +11,8 @@ int main(int argc, char** argv) {
     const QString folder = args.size() > 1 ? args.at(1) : tiko::userUnitFolder();
     tiko::IdleWatch watch;
     QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (!watch.due(tiko::readLogindIdle(), QDateTime::currentDateTime())) return;
-        for (const QString& unit : tiko::idleTaskUnits(folder))
-            tiko::runSystemctlUser({QStringLiteral("start"), QStringLiteral("--no-block"), unit});
-    });
+    QObject::connect(&timer, &QTimer::timeout,
+                     [&] { tiko::startDueIdleTasks(watch, folder, QDateTime::currentDateTime()); });
     timer.start(30 * 1000);
     return app.exec();
 }

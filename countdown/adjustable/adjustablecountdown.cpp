@@ -277,22 +277,17 @@ void AdjustableCountdown::startFromLoad() {
         // action at the first tick.
         if (p == Part::NotNumber || p == Part::Overflow) return;
     }
-    if (v[0] < 0 || v[1] < 0 || v[2] < 0) return refuseNegative();
+    if (countdown::hasNegativePart({v[0], v[1], v[2]})) return refuseNegative();
     startWith(v[0], v[1], v[2]);
 }
 
 void AdjustableCountdown::StartCountdown() {
     const auto v = countdown::durationOf(Text1->text());
-    if (v[0] < 0 || v[1] < 0 || v[2] < 0) return refuseNegative();
+    if (countdown::hasNegativePart(v)) return refuseNegative();
     startWith(v[0], v[1], v[2]);
 }
 
-void AdjustableCountdown::refuseNegative() {
-    // A negative part would put the target in the past: the action would run
-    // at the first tick.
-    program().msgBox(QStringLiteral("Bitte geben Sie Stunden, Minuten und Sekunden nur als Zahlen ab 0 an !"),
-                     MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Falsche Eingabe"), 1, this);
-}
+void AdjustableCountdown::refuseNegative() { countdown::refuseNegativeDuration(program(), this); }
 
 void AdjustableCountdown::startWith(qint64 hours, qint64 minutes, qint64 seconds) {
     if (Text1->text() == QStringLiteral("00:00:00")) {

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "errors.h"
+#include "form.h"
 #include "program.h"
 #include "shortcuts/confirmwindows.h"
 #include "textfile.h"
@@ -91,6 +92,22 @@ std::array<qint64, 3> durationOf(const QString& text) {
         }
     }
     return v;
+}
+
+bool hasNegativePart(const std::array<qint64, 3>& hms) { return hms[0] < 0 || hms[1] < 0 || hms[2] < 0; }
+
+bool hasNegativePart(const QString& text) {
+    const QStringList parts = text.split(u':');
+    for (int i = 0; i < 3; ++i) {
+        qint64 v = 0;
+        if (durationPart(parts, i, v) == Part::Ok && v < 0) return true;
+    }
+    return false;
+}
+
+void refuseNegativeDuration(Program& program, Form* owner) {
+    program.msgBox(QStringLiteral("Bitte geben Sie Stunden, Minuten und Sekunden nur als Zahlen ab 0 an !"),
+                   MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Falsche Eingabe"), 1, owner);
 }
 
 QDateTime wholeSeconds(QDateTime t) {

@@ -49,6 +49,15 @@ Part durationPart(const QStringList& parts, int i, qint64& value);
 // missing raises error 9, one that is no number 13, one too large 6.
 std::array<qint64, 3> durationOf(const QString& text);
 
+// A part below 0 would put the target in the past, so the action would run at
+// the first tick: such a duration is a wrong entry and starts nothing.
+bool hasNegativePart(const std::array<qint64, 3>& hms);
+// The same for a duration text; parts that are missing or no number are left
+// to `durationOf`.
+bool hasNegativePart(const QString& text);
+// Tells the user so: "Falsche Eingabe", in a box owned by `owner`.
+void refuseNegativeDuration(Program& program, Form* owner);
+
 // A time cut to whole seconds.
 QDateTime wholeSeconds(QDateTime t);
 // `from` plus the hours, then the minutes, then the seconds.

@@ -375,7 +375,7 @@ void Form12::Form_Load() {
     }
     Text1->setText(d.text);
     Text1->setCursorPosition(0);
-    StartCountdown();
+    if (!StartCountdown()) offerNewDuration();
 }
 
 void Form12::waitForDuration(bool tooLarge) {
@@ -388,12 +388,16 @@ void Form12::waitForDuration(bool tooLarge) {
                                         "und klicken Sie auf \"Einstellung Übernehmen, Speichern und Starten\"."),
                      MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Einlesen Textbox"), 1, this);
     Text1->setText(comboTime());
+    offerNewDuration();
+}
+
+void Form12::offerNewDuration() {
     stopped();
     xpButton8_Click();
     xpButton3->setVisible(true);
 }
 
-void Form12::StartCountdown() {
+bool Form12::StartCountdown() {
     std::array<qint64, 3> hms{};
     try {
         hms = countdown::durationOf(Text1->text());
@@ -402,8 +406,14 @@ void Form12::StartCountdown() {
         tmrWait->setEnabled(false);
         throw;
     }
+    if (countdown::hasNegativePart(hms)) {
+        // A countdown already running goes on unchanged.
+        countdown::refuseNegativeDuration(program(), this);
+        return false;
+    }
     target_ = countdown::targetAfter(program().clock().now(), hms);
     tmrWait->setEnabled(true);
+    return true;
 }
 
 void Form12::startAction() {
@@ -480,6 +490,8 @@ void Form12::Combo2_Change() { Timer1->setEnabled(false); }
 void Form12::Combo3_Change() { Timer1->setEnabled(false); }
 
 void Form12::xpButton3_Click() {
+    // A wrong entry is neither saved nor started; the saved duration stays.
+    if (countdown::hasNegativePart(comboTime())) return countdown::refuseNegativeDuration(program(), this);
     Text1->setText(comboTime());
     try {
         saveDuration();
@@ -491,7 +503,7 @@ void Form12::xpButton3_Click() {
 }
 
 void Form12::xpButton1_Click() {
-    StartCountdown();
+    if (!StartCountdown()) return;
     program().reload(*this);
 }
 

@@ -49,8 +49,10 @@ public:
     // Enables Timer3; nothing calls it.
     void StartFlashing();
     // Starts the countdown from Text1. A part that is missing or no number
-    // raises a run-time error and leaves the countdown stopped.
-    void StartCountdown();
+    // raises a run-time error and leaves the countdown stopped; a negative
+    // part is refused with a message, and a running countdown goes on.
+    // True when the countdown started.
+    bool StartCountdown();
 
     // Controls in design order.
     Label* Label6;
@@ -140,6 +142,8 @@ private:
     bool storedTick(const QString& key);
     // No duration to count: say so and wait, stopped, for the user to set one.
     void waitForDuration(bool tooLarge);
+    // Stopped, with the lists and the save button open.
+    void offerNewDuration();
     void saveDuration();  // raises on failure
     void showSaveError(const RuntimeError& e);
     void startAction();

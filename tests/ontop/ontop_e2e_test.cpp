@@ -224,3 +224,30 @@ TEST(OnTopEndToEnd, AnOpenMessageBoxGoesWithTheWindowAtZero) {
     EXPECT_EQ(folder.started(), QStringList{QStringLiteral("sperren")});
 }
 
+
+// A negative saved duration would start the action at the first tick: the
+// real program says "Falsche Eingabe" and waits, stopped.
+TEST(OnTopEndToEnd, ANegativeDurationIsAWrongEntryAndStartsNothing) {
+    Xvfb x;
+    ASSERT_TRUE(x.ok());
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.copyProgram(QStringLiteral("pinnatikherunterfahren")));
+    folder.addStub(QStringLiteral("herunterfahren"));
+    ASSERT_TRUE(writeFile(folder.file(QStringLiteral("TextBoxherunterfahren.txt")), "00:-5:00\r\n"));
+
+    PrivateHome home;
+    QProcessEnvironment env = home.environment();
+    x.apply(env);
+    ProgramRun program(env, QProcess::ForwardedChannels);
+    ASSERT_TRUE(program.start(folder.file(QStringLiteral("pinnatikherunterfahren")), {}, folder.path()))
+        << program.error().toStdString();
+    const QString box = x.findWindow(QStringLiteral("^Falsche Eingabe$"), 15000);
+    ASSERT_FALSE(box.isEmpty()) << "no message \"Falsche Eingabe\"";
+    QThread::msleep(2500);
+    EXPECT_TRUE(folder.started().isEmpty());
+    x.pressKey(box, QStringLiteral("Return"));
+    ASSERT_FALSE(x.findWindow(QStringLiteral("^Countdown gestoppt\\.\\.\\.$"), 10000).isEmpty());
+    QThread::msleep(2500);
+    EXPECT_TRUE(folder.started().isEmpty()) << "the shut-down program was started";
+    EXPECT_EQ(program.process().state(), QProcess::Running);
+}

@@ -373,6 +373,79 @@ TEST(OnTopBadInput, TypedLettersEndTheProgramOnRestartWithoutTheAction) {
     EXPECT_TRUE(p.t.dialogs->boxes[0].text.startsWith(QStringLiteral("Laufzeitfehler '13'")));
 }
 
+// A negative part would put the target in the past and run the action at the
+// first tick: at the load and at every start button it is a wrong entry.
+TEST(OnTopBadInput, NegativeDurationsAreAWrongEntryAndStartNothing) {
+    for (const char* saved : {"00:-5:00", "-1:00:00", "00:00:-10"}) {
+        SCOPED_TRACE(saved);
+        Pin p(QStringLiteral("pinnatikherunterfahren"));
+        p.saveDuration(QByteArray(saved) + "\r\n");
+        Form12* w = p.start();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(p.t.dialogs->boxes.size(), 1);
+        EXPECT_EQ(p.t.dialogs->boxes[0].title, QStringLiteral("Falsche Eingabe"));
+        EXPECT_EQ(p.t.dialogs->boxes[0].icon, MsgIcon::Exclamation);
+        EXPECT_FALSE(w->tmrWait->enabled());
+        EXPECT_EQ(w->caption(), kStopped);
+        EXPECT_FALSE(w->Frame3->isHidden());
+        EXPECT_FALSE(w->xpButton3->isHidden());
+        EXPECT_EQ(w->Text1->text(), QString::fromUtf8(saved));
+        p.t.clock->advance(3600 * 1000);
+        EXPECT_FALSE(w->tmrWait->fire());
+
+        // "Countdown Neustarten" on the saved text: the same answer, no reload.
+        p.t.dialogs->clear();
+        w->xpButton1->click();
+        test::TestProgram::settle();
+        EXPECT_EQ(p.window(), w);
+        ASSERT_EQ(p.t.dialogs->boxes.size(), 1);
+        EXPECT_EQ(p.t.dialogs->boxes[0].title, QStringLiteral("Falsche Eingabe"));
+        EXPECT_FALSE(w->tmrWait->enabled());
+        EXPECT_TRUE(p.started().isEmpty());
+        EXPECT_FALSE(p.ended());
+    }
+}
+
+TEST(OnTopBadInput, ANegativeEntryAtTheStartButtonsLeavesTheRunningCountdown) {
+    Pin p(QStringLiteral("pinnatiksperren"));
+    p.saveDuration("00:05:00\r\n");
+    Form12* w = p.start();
+    const QDateTime target = w->targetTime();
+    p.tick();
+
+    // "Einstellung Übernehmen, Speichern und Starten" with a negative list text.
+    w->xpButton8->click();
+    w->Combo1->setEditText(QStringLiteral("00"));
+    w->Combo2->setEditText(QStringLiteral("-5"));
+    w->Combo3->setEditText(QStringLiteral("00"));
+    w->xpButton3->click();
+    test::TestProgram::settle();
+    ASSERT_EQ(p.t.dialogs->boxes.size(), 1);
+    EXPECT_EQ(p.t.dialogs->boxes[0].title, QStringLiteral("Falsche Eingabe"));
+    EXPECT_EQ(p.window(), w);
+    EXPECT_EQ(test::readFile(p.durationPath()), QByteArray("00:05:00\r\n"));
+    EXPECT_EQ(w->Text1->text(), QStringLiteral("00:05:00"));
+
+    // "Countdown Neustarten" with a negative typed text.
+    p.t.dialogs->clear();
+    w->Text1->setText(QStringLiteral("00:-1:00"));
+    w->xpButton1->click();
+    test::TestProgram::settle();
+    ASSERT_EQ(p.t.dialogs->boxes.size(), 1);
+    EXPECT_EQ(p.t.dialogs->boxes[0].title, QStringLiteral("Falsche Eingabe"));
+    EXPECT_EQ(p.window(), w);
+
+    // The countdown started at the load goes on to its own end.
+    EXPECT_TRUE(w->tmrWait->enabled());
+    EXPECT_EQ(w->targetTime(), target);
+    p.tick();
+    EXPECT_EQ(w->lblRemaining->text(), QStringLiteral("0:04:58"));
+    EXPECT_TRUE(p.started().isEmpty());
+    p.t.clock->advance(298 * 1000);
+    w->tmrWait->fire();
+    EXPECT_EQ(p.started(), QStringList{QStringLiteral("sperren")});
+}
+
 TEST(OnTopBadInput, MissingOrTooLargeFileWaitsStoppedForADuration) {
     struct Case {
         const char* name;

@@ -1,45 +1,116 @@
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "e2e.h"
 #include "idlewatch.h"
+#include "idletime.h"
 #include "scheduler_systemd.h"
 
 using namespace tiko;
 
 namespace {
 
+const QDateTime kT0(QDate(2026, 12, 13), QTime(20, 0));
+
+TaskData idleTask(const QString& name) {
+    TaskData d;
+    d.name = name;
+    d.program = QStringLiteral("/bin/true");
+    TaskTrigger t;
+    t.type = TriggerIdle;
+    d.triggers = {t};
+    return d;
+}
+
+void writeUnit(const QString& path, const QString& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+}
+
+// A unit folder with one idle task, saved in a session on `display`.
+struct IdleFolder {
+    QTemporaryDir dir;
+    explicit IdleFolder(const QString& display = {}, const QString& wayland = {}) {
+        TaskRunContext c;
+        c.display = display;
+        c.waylandDisplay = wayland;
+        writeUnit(dir.filePath(QStringLiteral("qorplan-Pause.service")),
+                  SystemdTaskScheduler::serviceUnitText(idleTask(QStringLiteral("Pause")), c));
+    }
+    QString path() const { return dir.path(); }
+};
+
+// The session variables of this process, put back after a test.
+struct SessionEnvironment {
+    const char* names[3] = {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"};
+    QList<std::optional<QByteArray>> saved;
+    SessionEnvironment() {
+        for (const char* n : names)
+            saved << (qEnvironmentVariableIsSet(n) ? std::optional(qgetenv(n)) : std::nullopt);
+    }
+    ~SessionEnvironment() {
+        for (int i = 0; i < 3; ++i) {
+            if (saved[i]) qputenv(names[i], *saved[i]);
+            else qunsetenv(names[i]);
+        }
+    }
+};
+
+// A systemctl that records what the watcher starts.
+struct Starts {
+    QStringList calls;
+    SystemctlRunner runner() {
+        return [this](const QStringList& args, int) {
+            calls << args.join(u' ');
+            CommandResult r;
+            r.started = true;
+            r.exitCode = 0;
+            return r;
+        };
+    }
+};
+
 TEST(IdleWatch, FiresOncePerIdlePeriodAfterTenMinutes) {
-    const QDateTime t0(QDate(2026, 12, 13), QTime(20, 0));
-    const IdleState idle{true, true, t0};
+    const IdleState idle{true, true, kT0};
     IdleWatch w;
-    EXPECT_FALSE(w.due(idle, t0.addSecs(9 * 60 + 59)));
-    EXPECT_TRUE(w.due(idle, t0.addSecs(10 * 60)));
-    EXPECT_FALSE(w.due(idle, t0.addSecs(30 * 60))) << "the same idle period runs the tasks once";
-    EXPECT_FALSE(w.due({true, false, {}}, t0.addSecs(31 * 60)));
-    const IdleState again{true, true, t0.addSecs(40 * 60)};
-    EXPECT_FALSE(w.due(again, t0.addSecs(45 * 60)));
-    EXPECT_TRUE(w.due(again, t0.addSecs(50 * 60)));
-    EXPECT_FALSE(IdleWatch().due({false, true, t0}, t0.addSecs(3600))) << "no answer from logind, no run";
-    EXPECT_FALSE(IdleWatch().due({true, true, {}}, t0.addSecs(3600)));
+    EXPECT_FALSE(w.due(idle, kT0.addSecs(9 * 60 + 59)));
+    EXPECT_TRUE(w.due(idle, kT0.addSecs(10 * 60)));
+    EXPECT_FALSE(w.due(idle, kT0.addSecs(30 * 60))) << "the same idle period runs the tasks once";
+    EXPECT_FALSE(w.due({true, false, {}}, kT0.addSecs(31 * 60)));
+    const IdleState again{true, true, kT0.addSecs(40 * 60)};
+    EXPECT_FALSE(w.due(again, kT0.addSecs(45 * 60)));
+    EXPECT_TRUE(w.due(again, kT0.addSecs(50 * 60)));
+    EXPECT_FALSE(IdleWatch().due({false, true, kT0}, kT0.addSecs(3600))) << "no answer, no run";
+    EXPECT_FALSE(IdleWatch().due({true, true, {}}, kT0.addSecs(3600)));
+}
+
+TEST(IdleWatch, AnIdleTimeReadEachTimeAnewIsOnePeriod) {
+    // The X server counts milliseconds: each look gives a start a little off.
+    IdleWatch w;
+    EXPECT_TRUE(w.due(idleForMilliseconds(600'000, kT0), kT0));
+    EXPECT_FALSE(w.due(idleForMilliseconds(630'007, kT0.addSecs(30)), kT0.addSecs(30)));
+    EXPECT_FALSE(w.due(idleForMilliseconds(1'199'990, kT0.addSecs(600)), kT0.addSecs(600)));
+    // A key pressed: a new period, due ten minutes later.
+    EXPECT_FALSE(w.due(idleForMilliseconds(2'000, kT0.addSecs(630)), kT0.addSecs(630)));
+    EXPECT_TRUE(w.due(idleForMilliseconds(600'000, kT0.addSecs(1228)), kT0.addSecs(1228)));
 }
 
 TEST(IdleWatch, FindsTheEnabledIdleTasksOnly) {
     QTemporaryDir dir;
     auto write = [&](const QString& name, const TaskData& d) {
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(SystemdTaskScheduler::serviceUnitText(d).toUtf8());
+        writeUnit(dir.filePath(name), SystemdTaskScheduler::serviceUnitText(d));
     };
-    TaskData idle;
-    idle.name = QStringLiteral("Pause");
-    idle.program = QStringLiteral("/bin/true");
-    TaskTrigger t;
-    t.type = TriggerIdle;
-    idle.triggers = {t};
+    const TaskData idle = idleTask(QStringLiteral("Pause"));
     write(QStringLiteral("qorplan-Pause.service"), idle);
     TaskData off = idle;
     off.name = QStringLiteral("Aus");
@@ -58,19 +129,219 @@ TEST(IdleWatch, FindsTheEnabledIdleTasksOnly) {
     EXPECT_TRUE(idleTaskUnits(dir.filePath(QStringLiteral("fehlt"))).isEmpty());
 }
 
-TEST(IdleWatch, ReadsTheIdleHintFromLogind) {
-    // A private bus: without logind there is no answer, with the mock there is.
-    tiko::test::MockBus bus(false);
+// The sources in their order, each of its own kind; the first that answers
+// decides, also when it says "not idle".
+TEST(IdleWatch, TheFirstSourceThatAnswersDecides) {
+    using Reading = std::optional<IdleState>;
+    const QDateTime now = kT0.addSecs(3600);
+    const Reading silent;
+    const Reading xIdle = idleForMilliseconds(15 * 60 * 1000, now);
+    const Reading xBusy = idleForMilliseconds(3 * 1000, now);
+    const Reading saverIdle = idleForMilliseconds(11 * 60 * 1000, now);
+    const Reading saverBusy = idleForMilliseconds(0, now);
+    const Reading logindIdle = idleFromLogindHint(true, quint64(kT0.toMSecsSinceEpoch()) * 1000);
+    const Reading logindBusy = idleFromLogindHint(false, quint64(kT0.addSecs(3590).toMSecsSinceEpoch()) * 1000);
+    const Reading logindNeverSet = idleFromLogindHint(false, 0);
+    ASSERT_FALSE(logindNeverSet) << "a hint no desktop keeps says nothing";
+    const struct Case {
+        const char* name;
+        Reading x, saver, logind;
+        const char* decides;  // "" when none answers
+        bool starts;
+    } cases[] = {
+        {"X alone (Xfce, LXQt, MATE, a window manager)", xIdle, silent, logindNeverSet, "X-Server", true},
+        {"X busy, though logind says idle", xBusy, silent, logindIdle, "X-Server", false},
+        {"desktop service (KDE or GNOME on Wayland)", silent, saverIdle, logindNeverSet, "Desktop", true},
+        {"desktop service busy", silent, saverBusy, logindIdle, "Desktop", false},
+        {"logind's hint (GNOME on Wayland)", silent, silent, logindIdle, "logind", true},
+        {"logind's hint: not idle", silent, silent, logindBusy, "logind", false},
+        {"none answers", silent, silent, logindNeverSet, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IdleFolder folder;
+        Starts starts;
+        const IdleSourceTable table = [&](const QList<IdleSession>&) {
+            return QList<IdleSource>{
+                {QStringLiteral("X-Server :0"), [&](const QDateTime&) { return c.x; }},
+                {QStringLiteral("Desktop"), [&](const QDateTime&) { return c.saver; }},
+                {QStringLiteral("logind"), [&](const QDateTime&) { return c.logind; }},
+            };
+        };
+        IdleWatch watch;
+        const QStringList started = startDueIdleTasks(watch, folder.path(), now, table, starts.runner());
+        const IdleState state = firstIdleAnswer(table({}), now);
+        EXPECT_EQ(state.known, *c.decides != 0);
+        if (*c.decides) EXPECT_TRUE(state.source.startsWith(QString::fromUtf8(c.decides))) << state.source.toStdString();
+        else EXPECT_TRUE(state.source.isEmpty());
+        if (c.starts) {
+            EXPECT_EQ(started, QStringList{QStringLiteral("qorplan-Pause.service")});
+            EXPECT_EQ(starts.calls, QStringList{QStringLiteral("start --no-block qorplan-Pause.service")});
+        } else {
+            EXPECT_TRUE(started.isEmpty());
+            EXPECT_TRUE(starts.calls.isEmpty());
+        }
+        // Once per idle period.
+        EXPECT_TRUE(startDueIdleTasks(watch, folder.path(), now.addSecs(30), table, starts.runner()).isEmpty());
+    }
+}
+
+TEST(IdleWatch, TheSessionIsTheWatchersOwnThenTheOneThePlannerRecorded) {
+    IdleFolder older(QStringLiteral(":7"));
+    const QString base = older.path();
+    TaskRunContext c;
+    c.display = QStringLiteral(":8");
+    c.xauthority = QStringLiteral("/tmp/xauth von \"mir\" 100%");
+    TaskData newer = idleTask(QStringLiteral("Später"));
+    writeUnit(base + QStringLiteral("/qorplan-Sp\\xc3\\xa4ter.service"), SystemdTaskScheduler::serviceUnitText(newer, c));
+    QFile old(base + QStringLiteral("/qorplan-Pause.service"));
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(kT0.addDays(-1), QFileDevice::FileModificationTime));
+    old.close();
+
+    SessionEnvironment restore;
+    qputenv("DISPLAY", ":3");
+    qunsetenv("WAYLAND_DISPLAY");
+    qunsetenv("XAUTHORITY");
+    QList<IdleSession> sessions = idleSessions(base);
+    ASSERT_EQ(sessions.size(), 3);
+    EXPECT_EQ(sessions[0].display, QStringLiteral(":3"));
+    EXPECT_EQ(sessions[1].display, QStringLiteral(":8")) << "the newest task's session first";
+    EXPECT_EQ(sessions[1].xauthority, c.xauthority) << "read back as it was recorded";
+    EXPECT_EQ(sessions[2].display, QStringLiteral(":7"));
+
+    // A watcher whose manager has no display takes the recorded ones only.
+    qunsetenv("DISPLAY");
+    sessions = idleSessions(base);
+    ASSERT_EQ(sessions.size(), 3);
+    EXPECT_TRUE(sessions[0].display.isEmpty());
+    const QList<IdleSource> table = desktopIdleSources(sessions);
+    QStringList names;
+    for (const IdleSource& s : table) names << s.name;
+    EXPECT_EQ(names, (QStringList{"X-Server :8", "X-Server :7",
+                                  "org.freedesktop.ScreenSaver /org/freedesktop/ScreenSaver",
+                                  "org.freedesktop.ScreenSaver /ScreenSaver",
+                                  "org.gnome.Mutter.IdleMonitor /org/gnome/Mutter/IdleMonitor/Core", "logind"}));
+}
+
+TEST(IdleWatch, RecordedContextReadsBackWhatTheServiceUnitHolds) {
+    const TaskRunContext contexts[] = {
+        {QStringLiteral("/opt/quorvel"), QStringLiteral(":0"), {}, QStringLiteral("/run/user/1000/gdm/Xauthority")},
+        {QStringLiteral("/opt/Pro gramme/%h \"q\"\\x"), QStringLiteral("localhost:10.0"), QStringLiteral("wayland-1"),
+         QStringLiteral("/tmp/a b$c%d\\e'f")},
+        {QStringLiteral("/opt/ordner mit blank am ende "), {}, {}, {}},
+    };
+    for (const TaskRunContext& c : contexts) {
+        SCOPED_TRACE(c.workingFolder.toStdString());
+        const TaskRunContext back =
+            recordedRunContext(SystemdTaskScheduler::serviceUnitText(idleTask(QStringLiteral("Pause")), c));
+        EXPECT_EQ(back.workingFolder, c.workingFolder);
+        EXPECT_EQ(back.display, c.display);
+        EXPECT_EQ(back.waylandDisplay, c.waylandDisplay);
+        EXPECT_EQ(back.xauthority, c.xauthority);
+    }
+}
+
+// The D-Bus sources against mocks on a private bus.
+TEST(IdleTime, TheDesktopsServicesAndLogindAnswerWhereTheyKeepTheIdleTime) {
+    test::MockBus bus(false);
     if (!bus.ok()) GTEST_SKIP() << "no dbus-daemon";
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus.address().toUtf8());
-    EXPECT_FALSE(readLogindIdle().known);
-    ASSERT_TRUE(bus.startTemplate(QStringLiteral("logind"),
-                                  {QStringLiteral("-p"),
-                                   QStringLiteral("{\"IdleHint\": true, \"IdleSinceHint\": 1765650000000000}")}));
-    const IdleState s = readLogindIdle();
-    EXPECT_TRUE(s.known);
-    EXPECT_TRUE(s.idle);
-    EXPECT_EQ(s.since, QDateTime::fromSecsSinceEpoch(1765650000));
+    const QString name = QStringLiteral("tiko-idle-test");
+    QDBusConnection conn = QDBusConnection::connectToBus(bus.address(), name);
+    ASSERT_TRUE(conn.isConnected());
+    for (const IdleTimeService& row : idleTimeServices()) EXPECT_FALSE(serviceIdleMilliseconds(conn, row, 2000));
+    EXPECT_FALSE(logindIdle(conn, 2000));
+
+    const struct {
+        const char* desktop;
+        int row;  // in idleTimeServices()
+        const char* signature;
+        quint64 ms;
+    } cases[] = {{"KDE", 1, "u", 654321}, {"GNOME", 2, "t", 987654321}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.desktop);
+        const IdleTimeService row = idleTimeServices().at(c.row);
+        ASSERT_TRUE(bus.startTemplate(QString(), {QStringLiteral("--session"), row.service, row.path, row.interface}));
+        // Without the method (a service that keeps no idle time): no answer.
+        EXPECT_FALSE(serviceIdleMilliseconds(conn, row, 2000));
+        QDBusMessage add = QDBusMessage::createMethodCall(row.service, row.path,
+                                                          QStringLiteral("org.freedesktop.DBus.Mock"),
+                                                          QStringLiteral("AddMethod"));
+        add.setArguments({row.interface, row.method, QString(), QString::fromLatin1(c.signature),
+                          QStringLiteral("ret = %1").arg(c.ms)});
+        ASSERT_EQ(conn.call(add, QDBus::Block, 10000).type(), QDBusMessage::ReplyMessage);
+        EXPECT_EQ(serviceIdleMilliseconds(conn, row, 2000), std::optional<quint64>(c.ms));
+    }
+    EXPECT_FALSE(serviceIdleMilliseconds(conn, idleTimeServices().at(0), 2000)) << "no object at that path";
+
+    // logind: a hint no one ever set is no answer; a kept one is.
+    ASSERT_TRUE(bus.startTemplate(QStringLiteral("logind")));
+    EXPECT_FALSE(logindIdle(conn, 2000)) << "IdleSinceHint 0: the desktop does not keep the hint";
+    QDBusMessage set = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"),
+                                                      QStringLiteral("/org/freedesktop/login1"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Set"));
+    for (const auto& [property, value] :
+         {std::pair{QStringLiteral("IdleHint"), QVariant(true)},
+          std::pair{QStringLiteral("IdleSinceHint"), QVariant::fromValue(qulonglong(1765650000000000ULL))}}) {
+        set.setArguments({QStringLiteral("org.freedesktop.login1.Manager"), property,
+                          QVariant::fromValue(QDBusVariant(value))});
+        ASSERT_EQ(conn.call(set, QDBus::Block, 10000).type(), QDBusMessage::ReplyMessage) << property.toStdString();
+    }
+    const auto s = logindIdle(conn, 2000);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->idle);
+    EXPECT_EQ(s->since, QDateTime::fromSecsSinceEpoch(1765650000));
+    QDBusConnection::disconnectFromBus(name);
+}
+
+// End to end: a private X server's idle time decides, as on a desktop that
+// keeps no idle hint; its input starts a new idle period.
+TEST(IdleTime, TheXServersIdleTimeStartsTheIdleTasks) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "xdotool is missing";
+    test::Xvfb x;
+    if (!x.ok()) GTEST_SKIP() << "Xvfb is missing";
+    // As on a desktop, a client stays connected: an X server that lost its
+    // last client starts over, and its idle time with it.
+    if (!x.startWindowManager()) GTEST_SKIP() << "openbox did not come up";
+    // No screen-saver service and no logind: the test's buses lead nowhere.
+    SessionEnvironment restore;
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    IdleFolder folder(x.display());
+
+    // The X server is asked on the display the planner recorded.
+    const IdleSession recorded{x.display(), {}, {}};
+    x.xdotool({QStringLiteral("mousemove"), QStringLiteral("10"), QStringLiteral("10")});
+    const auto fresh = xIdleMilliseconds(recorded);
+    ASSERT_TRUE(fresh);
+    EXPECT_LT(*fresh, 3000u);
+
+    EXPECT_FALSE(xIdleMilliseconds({x.display(), {}, QStringLiteral("wayland-0")}))
+        << "under Wayland the X server sees only X programs' input";
+    EXPECT_FALSE(xIdleMilliseconds({QStringLiteral(":4711"), {}, {}}));
+
+    // Two idle seconds stand in for ten minutes.
+    IdleWatch watch(2);
+    Starts starts;
+    auto look = [&] {
+        return startDueIdleTasks(watch, folder.path(), QDateTime::currentDateTime(), desktopIdleSources,
+                                 starts.runner());
+    };
+    x.xdotool({QStringLiteral("mousemove"), QStringLiteral("20"), QStringLiteral("20")});
+    EXPECT_TRUE(look().isEmpty()) << "input just now";
+    ASSERT_TRUE(test::waitFor([&] { return !look().isEmpty(); }, 20000));
+    EXPECT_EQ(starts.calls, QStringList{QStringLiteral("start --no-block qorplan-Pause.service")});
+    const IdleState state = firstIdleAnswer(desktopIdleSources(idleSessions(folder.path())), QDateTime::currentDateTime());
+    EXPECT_EQ(state.source, QStringLiteral("X-Server ") + x.display());
+    QThread::msleep(1500);
+    EXPECT_TRUE(look().isEmpty()) << "once per idle period";
+
+    // Input through the X server: a new period, and the tasks run again.
+    x.xdotool({QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("200")});
+    EXPECT_TRUE(look().isEmpty());
+    ASSERT_TRUE(test::waitFor([&] { return !look().isEmpty(); }, 20000));
+    EXPECT_EQ(starts.calls.size(), 2);
 }
 
 }  // namespace

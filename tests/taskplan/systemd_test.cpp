@@ -85,9 +85,11 @@ struct Backend {
     QList<TaskData> sheetSeen;
     QString sheetNote;
     std::function<bool(TaskData&)> sheetAction;
+    std::shared_ptr<FakeIdleTime> idle = std::make_shared<FakeIdleTime>();
     std::unique_ptr<SystemdTaskScheduler> sched;
 
     Backend() {
+        idle->answer.known = true;
         SystemdTaskScheduler::Options o;
         o.folder = dir.filePath(QStringLiteral("systemd/user"));
         o.runner = systemctl.runner();
@@ -97,6 +99,7 @@ struct Backend {
         TaskRunContext context;
         context.workingFolder = dir.filePath(QStringLiteral("bin"));
         o.context = context;
+        o.idle = idle;
         o.sheet = [this](TaskData& d, const QString& note, QWidget*) {
             sheetSeen << d;
             sheetNote = note;
@@ -332,8 +335,10 @@ TEST(Wake, AskedForOnlyWhereTheManagerArmsSuchATimer) {
         EXPECT_EQ(b.files(), (QStringList{base + ".service", base + ".timer"}));
         b.make(QStringLiteral("Wach 2"), QStringLiteral("/bin/true"), TriggerDaily, 0x3001);
         EXPECT_EQ(b.systemctl.lines().count(QStringLiteral("start qorwakeprobe.timer")), 1) << "asked once";
-        // The task keeps the wish; the note says what became of it.
+        // The task keeps the wish; the note says what became of it, and the
+        // flags as armed have the wake only where the timer has it.
         EXPECT_EQ(b.sched->item(QStringLiteral("Wach"))->flags(), 0x3001u);
+        EXPECT_EQ(b.sched->item(QStringLiteral("Wach"))->armedFlags(), allowed ? 0x3001u : 0x2001u);
     }
     Backend b;
     b.make(QStringLiteral("Schlaf"), QStringLiteral("/bin/true"), TriggerDaily, 0x2001);
@@ -478,6 +483,29 @@ TEST(Systemctl, IdleTaskHasNoTimerButTheWatcherService) {
     EXPECT_TRUE(b.files().isEmpty());
 }
 
+// Where no source tells the idle time, an idle task would wait for ever:
+// the scheduler says so once asked, and its status shows it.
+TEST(Systemctl, AnIdleTaskSaysWhereTheIdleTimeCannotBeMeasured) {
+    for (const bool measurable : {true, false}) {
+        SCOPED_TRACE(measurable);
+        Backend b;
+        b.idle->answer.known = measurable;
+        b.make(QStringLiteral("Pause"), QStringLiteral("/bin/true"), TriggerIdle);
+        b.make(QStringLiteral("Abend"), QStringLiteral("/bin/true"), TriggerDaily);
+        EXPECT_EQ(b.idle->calls, 0) << "asked only where an idle task needs it";
+        b.systemctl.answer = [](const QStringList& args) {
+            return answered(0, args.value(0) == QLatin1String("show") ? QStringLiteral("ActiveState=inactive\n")
+                                                                      : QString());
+        };
+        EXPECT_EQ(b.sched->item(QStringLiteral("Pause"))->status(),
+                  measurable ? taskstatus::waitingForIdle() : taskstatus::idleUnmeasurable());
+        EXPECT_EQ(b.sched->idleLimitation().isEmpty(), measurable);
+        if (!measurable) EXPECT_TRUE(b.sched->idleLimitation().contains(QStringLiteral("nicht gemessen")));
+        EXPECT_EQ(b.sched->item(QStringLiteral("Abend"))->status(), taskstatus::notScheduled());
+        EXPECT_EQ(b.idle->calls, 1) << "asked once";
+    }
+}
+
 TEST(Systemctl, UnreachableUserManagerIsNamedInTheError) {
     Backend b;
     b.systemctl.answer = [](const QStringList&) {
@@ -576,14 +604,58 @@ TEST(Systemctl, StatusAndRunTimesComeFromShow) {
     auto t = b.sched->item(QStringLiteral("Abend"));
     EXPECT_EQ(t->lastRunTime(), QDateTime::fromSecsSinceEpoch(1765650000));
     EXPECT_EQ(t->nextRunTime(), QDateTime::fromSecsSinceEpoch(1765736400));
+    EXPECT_TRUE(t->lastRunKnown());
+    EXPECT_TRUE(t->nextRunKnown());
     EXPECT_TRUE(b.systemctl.lines().last().contains(base));
 
     // A disabled task says so; a failing show gives an unknown status.
     t->setFlags(0x2005);
     EXPECT_EQ(t->status(), taskstatus::disabled());
-    b.systemctl.answer = [](const QStringList&) { return CommandResult{}; };
-    EXPECT_EQ(b.sched->item(QStringLiteral("Abend"))->status(), taskstatus::unknown());
-    EXPECT_FALSE(b.sched->item(QStringLiteral("Abend"))->nextRunTime().isValid());
+}
+
+// A read the manager refuses says nothing about the runs: the times are
+// unknown, not "never".
+TEST(Systemctl, RunTimesTheManagerDidNotTellAreUnknown) {
+    Backend b;
+    b.make(QStringLiteral("Abend"), QStringLiteral("/bin/true"), TriggerDaily);
+    b.make(QStringLiteral("Pause"), QStringLiteral("/bin/true"), TriggerIdle);
+    const struct Case {
+        const char* name;
+        const char* task;
+        bool serviceAnswers, timerAnswers, timedOut;
+        bool lastKnown, nextKnown;
+    } cases[] = {
+        {"both refused", "Abend", false, false, false, false, false},
+        {"both unanswered", "Abend", false, false, true, false, false},
+        {"timer refused", "Abend", true, false, false, false, false},
+        {"service refused", "Abend", false, true, false, false, true},
+        {"both answered, never ran", "Abend", true, true, false, true, true},
+        {"idle task refused", "Pause", false, false, false, false, true},
+        {"idle task answered", "Pause", true, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        b.systemctl.answer = [&](const QStringList& args) {
+            const bool timer = args.last().endsWith(QLatin1String(".timer"));
+            if (args.value(0) == QLatin1String("show") && (timer ? c.timerAnswers : c.serviceAnswers))
+                return answered(0, timer ? QStringLiteral("ActiveState=active\nLastTriggerUSec=n/a\n"
+                                                          "NextElapseUSecRealtime=@1765736400\n")
+                                         : QStringLiteral("ActiveState=inactive\nExecMainStartTimestamp=\n"));
+            CommandResult r;
+            r.started = true;
+            r.timedOut = c.timedOut;
+            r.exitCode = c.timedOut ? -1 : 1;
+            r.err = QStringLiteral("Failed to get properties: Access denied");
+            return r;
+        };
+        auto t = b.sched->item(QString::fromUtf8(c.task));
+        EXPECT_EQ(t->lastRunKnown(), c.lastKnown);
+        EXPECT_EQ(t->nextRunKnown(), c.nextKnown);
+        EXPECT_FALSE(t->lastRunTime().isValid());
+        if (!c.serviceAnswers && !c.timerAnswers) EXPECT_EQ(t->status(), taskstatus::unknown());
+        b.systemctl.answer = nullptr;
+        b.sched->takeSilenceNotice();
+    }
 }
 
 // ------------------------------------------------------------ other tools' files

@@ -275,6 +275,37 @@ TEST(NewTask, EinschaltenTicksTheWakeBoxOnceAndClearingItGivesPlainFlags) {
     EXPECT_EQ(q.boxTexts().size(), 2) << "no wake, no note";
 }
 
+// An idle task waits for an idle time that someone must measure; where
+// nothing can, the user hears so when the task is made.
+TEST(NewTask, AnIdleTaskWhereTheIdleTimeCannotBeMeasuredSaysSo) {
+    const struct {
+        const char* option;
+        bool note;
+    } cases[] = {{"Option2", true}, {"Option1", false}, {"Option3", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        Planner p;
+        p.sched->idleNote = QStringLiteral("Leerlauf nicht messbar.");
+        frmTasks& w = p.choose(QStringLiteral("Sperren"));
+        w.findChild<QRadioButton*>(QString::fromLatin1(c.option))->setChecked(true);
+        p.t.dialogs->typed = {QStringLiteral("Pause")};
+        const int boxes = p.t.dialogs->boxes.size();
+        w.cmdNew->click();
+        ASSERT_EQ(p.sched->saved, QStringList{QStringLiteral("Pause")});
+        ASSERT_EQ(p.t.dialogs->boxes.size(), boxes + (c.note ? 1 : 0));
+        if (c.note) {
+            EXPECT_EQ(p.boxTexts().last(), p.sched->idleNote);
+            EXPECT_EQ(p.t.dialogs->boxes.last().icon, MsgIcon::Information);
+        }
+    }
+    Planner measured;
+    frmTasks& w = measured.choose(QStringLiteral("Sperren"));
+    w.Option2->setChecked(true);
+    measured.t.dialogs->typed = {QStringLiteral("Pause")};
+    w.cmdNew->click();
+    EXPECT_TRUE(measured.boxTexts().isEmpty()) << "idle time measured: nothing to say";
+}
+
 TEST(NewTask, NoticeComesOnceForEachConfigurableChoice) {
     Planner p;
     frmTasks& w = p.choose(QStringLiteral("CPUHerunterfahren"));
@@ -558,22 +589,28 @@ struct SystemdPlanner {
     QStringList calls;
     std::function<CommandResult(const QStringList&)> answer;
     std::function<bool(TaskData&)> sheet;
+    std::shared_ptr<FakeIdleTime> idle = std::make_shared<FakeIdleTime>();
+    bool wakeAllowed = false;
     std::shared_ptr<SystemdTaskScheduler> sched;
 
     SystemdPlanner() {
+        idle->answer.known = true;
         SystemdTaskScheduler::Options o;
         o.folder = dir.filePath(QStringLiteral("units"));
         o.systemFolders = QStringList{};
         o.context = TaskRunContext{t.folder(), QStringLiteral(":0"), {}, {}};
+        o.idle = idle;
         o.runner = [this](const QStringList& args, int) {
             calls << args.join(u' ');
             if (answer) return answer(args);
             CommandResult r;
             r.started = true;
             r.exitCode = 0;
-            // Like a user manager that may not wake the computer.
+            // Like a user manager that may not wake the computer, unless
+            // wakeAllowed.
             if (args.value(0) == QLatin1String("show") && args.last().startsWith(QLatin1String("qorwakeprobe")))
-                r.out = QStringLiteral("ActiveState=failed\nResult=resources\n");
+                r.out = wakeAllowed ? QStringLiteral("ActiveState=active\nNextElapseUSecRealtime=@4070908800\n")
+                                    : QStringLiteral("ActiveState=failed\nResult=resources\n");
             return r;
         };
         o.sheet = [this](TaskData& d, const QString&, QWidget*) { return sheet && sheet(d); };
@@ -592,13 +629,13 @@ struct SystemdPlanner {
         for (int i = 0; i < win().lstTasks->count(); ++i) out << win().lstTasks->item(i)->text();
         return out;
     }
-    void make(const QString& name, const QString& item) {
+    void make(const QString& name, const QString& item, bool idleTask = false) {
         frmTasks& w = win();
         w.dtpFreqTime->setTime(QTime(7, 45));
         const int i = w.Combo1->findText(item, Qt::MatchExactly | Qt::MatchCaseSensitive);
         w.Combo1->setCurrentIndex(i);
         emit w.Combo1->activated(i);
-        w.Option1->setChecked(true);
+        (idleTask ? w.Option2 : w.Option1)->setChecked(true);
         t.dialogs->typed = {name};
         w.cmdNew->click();
     }
@@ -701,7 +738,68 @@ TEST(OnSystemd, AManagerThatStopsAnsweringIsNamedOnce) {
     ASSERT_EQ(p.t.dialogs->boxes.size(), boxes + 1) << p.t.dialogs->texts().join(u'\n').toStdString();
     EXPECT_TRUE(p.t.dialogs->texts().last().contains(QStringLiteral("antwortet nicht")));
     EXPECT_EQ(w.lblinfo[2]->text(), taskstatus::unknown());
+    EXPECT_EQ(w.lblinfo[3]->text(), QStringLiteral("Unbekannt"));
+    EXPECT_EQ(w.lblinfo[4]->text(), QStringLiteral("Unbekannt"));
     EXPECT_EQ(p.listed(), (QStringList{"Eins", "Zwei"}));
+}
+
+// The details say what the manager told: a refused read leaves the times
+// unknown instead of "never".
+TEST(OnSystemd, ARefusedStatusReadLeavesTheRunTimesUnknown) {
+    SystemdPlanner p;
+    p.make(QStringLiteral("Abend"), QStringLiteral("Sperren"));
+    p.make(QStringLiteral("Morgen"), QStringLiteral("Sperren"));
+    frmTasks& w = p.win();
+    w.lstTasks->setCurrentRow(0);
+    EXPECT_EQ(w.lblinfo[3]->text(), QStringLiteral("Noch nie ausgeführt")) << "answered: never ran";
+    EXPECT_EQ(w.lblinfo[4]->text(), QStringLiteral("Kein weiterer Lauf geplant"));
+    p.answer = [](const QStringList& args) {
+        CommandResult r;
+        r.started = true;
+        r.exitCode = args.value(0) == QLatin1String("show") ? 1 : 0;
+        if (r.exitCode) r.err = QStringLiteral("Failed to get properties: Access denied");
+        return r;
+    };
+    w.lstTasks->setCurrentRow(1);
+    EXPECT_FALSE(p.t->ended());
+    EXPECT_EQ(w.lblinfo[2]->text(), taskstatus::unknown());
+    EXPECT_EQ(w.lblinfo[3]->text(), QStringLiteral("Unbekannt"));
+    EXPECT_EQ(w.lblinfo[4]->text(), QStringLiteral("Unbekannt"));
+}
+
+// The options shown are those armed: the wake only where the timer has it.
+TEST(OnSystemd, TheDetailsShowTheWakeOnlyWhereTheTimerHasIt) {
+    for (const bool allowed : {true, false}) {
+        SCOPED_TRACE(allowed);
+        SystemdPlanner p;
+        p.wakeAllowed = allowed;
+        p.make(QStringLiteral("Morgens"), QStringLiteral("Einschalten"));
+        QFile timer(p.dir.filePath(QStringLiteral("units/qorplan-Morgens.timer")));
+        ASSERT_TRUE(timer.open(QIODevice::ReadOnly));
+        ASSERT_EQ(timer.readAll().contains("WakeSystem=true"), allowed);
+        frmTasks& w = p.win();
+        w.lstTasks->setCurrentRow(0);
+        EXPECT_EQ(w.txtFlags->text().contains(kPhrase1000), allowed) << w.txtFlags->text().toStdString();
+        EXPECT_TRUE(w.txtFlags->text().startsWith(kPhrase1 + QStringLiteral(" - ") + kPhrase2000));
+        EXPECT_EQ(p.sched->item(QStringLiteral("Morgens"))->flags(), 0x3001u) << "the wish is kept";
+    }
+}
+
+TEST(OnSystemd, AnIdleTaskWithoutAnIdleTimeSaysSoAndItsDetailsShowIt) {
+    for (const bool measurable : {true, false}) {
+        SCOPED_TRACE(measurable);
+        SystemdPlanner p;
+        p.idle->answer.known = measurable;
+        const int boxes = p.t.dialogs->boxes.size();
+        p.make(QStringLiteral("Pause"), QStringLiteral("Sperren"), true);
+        EXPECT_EQ(p.listed(), QStringList{QStringLiteral("Pause")});
+        ASSERT_EQ(p.t.dialogs->boxes.size(), boxes + (measurable ? 0 : 1));
+        if (!measurable) EXPECT_EQ(p.t.dialogs->texts().last(), p.sched->idleLimitation());
+        frmTasks& w = p.win();
+        w.lstTasks->setCurrentRow(0);
+        EXPECT_EQ(w.lblinfo[2]->text(), measurable ? QStringLiteral("Wartet auf Leerlauf")
+                                                   : QStringLiteral("Leerlauf nicht messbar"));
+    }
 }
 
 // ------------------------------------------------------------ ways out
