@@ -1,6 +1,7 @@
 // The Linux backends of the always-on-top countdown's platform layers, each
-// against a private peer: a screen-saver mock on a private bus, settings in a
-// private configuration folder, no display and no sound server.
+// against a private peer: a screen-saver mock on a private bus, a fake or a
+// private X server's root window, settings in a private configuration
+// folder, no display of the machine and no sound server.
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
