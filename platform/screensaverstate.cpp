@@ -97,8 +97,10 @@ std::optional<RootProperty> XRootWindow::read(const QString& name, const QString
             }
             p.format = format;
             // Xlib hands 32-bit items over as longs.
-            if (format == 32 && data)
-                for (unsigned long i = 0; i < n; ++i) p.items << quint32(reinterpret_cast<const unsigned long*>(data)[i]);
+            if (format == 32 && data) {
+                const auto* items = reinterpret_cast<const unsigned long*>(data);
+                for (unsigned long i = 0; i < n; ++i) p.items << quint32(items[i]);
+            }
             for (const QString& a : atoms) p.atoms.insert(a, quint32(XInternAtom(dpy, a.toLatin1().constData(), True)));
             result = p;
         }

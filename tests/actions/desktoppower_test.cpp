@@ -156,7 +156,8 @@ TEST_F(DesktopPowerTest, ALockIsConfirmedByTheSessionsLockedHint) {
 }
 
 TEST_F(DesktopPowerTest, AnActiveScreenSaverIsNoLockTheChainGoesOn) {
-    ASSERT_TRUE(startMockService(*bus, conn, kSaver, kSaverPath, kSaver, {{QStringLiteral("Lock"), QString(), QString()}}));
+    ASSERT_TRUE(
+        startMockService(*bus, conn, kSaver, kSaverPath, kSaver, {{QStringLiteral("Lock"), QString(), QString()}}));
     ASSERT_TRUE(addMockMethod(conn, kSaver, kSaverPath, kSaver, QStringLiteral("GetActive"), QString(),
                               QStringLiteral("b"), QStringLiteral("ret = True")));
     lockCommand(QStringLiteral("echo ran > '%1'\n").arg(stubs.filePath(QStringLiteral("ran"))));

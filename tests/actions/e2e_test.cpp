@@ -326,8 +326,9 @@ TEST(SperrenE2E, AnActiveScreenSaverThatNeverLocksIsNoSuccess) {
     };
     const QString saver = QStringLiteral("org.freedesktop.ScreenSaver");
     const QString path = QStringLiteral("/org/freedesktop/ScreenSaver");
-    for (const Case& c : {Case{"with Lock", true, 0, ""},
-                          Case{"without Lock", false, 1, "Der Bildschirmschoner-Dienst kann den Bildschirm nicht sperren."}}) {
+    for (const Case& c :
+         {Case{"with Lock", true, 0, ""},
+          Case{"without Lock", false, 1, "Der Bildschirmschoner-Dienst kann den Bildschirm nicht sperren."}}) {
         MockBus bus;
         ASSERT_TRUE(bus.ok());
         PrivateHome home;

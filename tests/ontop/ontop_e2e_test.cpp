@@ -276,7 +276,8 @@ TEST(OnTopEndToEnd, XScreenSaversLockIsLeftLocked) {
     XScreenSaver saver(x, true);
     if (!saver.problem().isEmpty()) GTEST_SKIP() << saver.problem().toStdString();
     saver.command({QStringLiteral("-lock")});
-    ASSERT_TRUE(waitFor([&] { return saver.state() == QStringLiteral("locked"); }, 10000)) << saver.state().toStdString();
+    ASSERT_TRUE(waitFor([&] { return saver.state() == QStringLiteral("locked"); }, 10000))
+        << saver.state().toStdString();
 
     ProgramFolder folder;
     ASSERT_TRUE(folder.copyProgram(QStringLiteral("pinnatikstandby")));

@@ -281,8 +281,9 @@ XScreenSaver::XScreenSaver(const Xvfb& x, bool lock) : display_(x.display()) {
                            QStringLiteral("--clear-groups"), program, QStringLiteral("-no-splash")});
     else
         p_.start(program, {QStringLiteral("-no-splash")});
-    if (!p_.waitForStarted(10000) || !waitFor([&] { return !state().isEmpty() || p_.state() != QProcess::Running; }, 20000) ||
-        p_.state() != QProcess::Running)
+    const bool up = p_.waitForStarted(10000) &&
+                    waitFor([&] { return !state().isEmpty() || p_.state() != QProcess::Running; }, 20000);
+    if (!up || p_.state() != QProcess::Running)
         problem_ = QStringLiteral("xscreensaver did not come up");
 }
 
