@@ -49,6 +49,11 @@ void reportFailure(Program& program, const QString& text) {
     if (!unseen) program.msgBox(text, MsgButtons::OK, MsgIcon::Critical);
 }
 
+void reportOnStandardError(Program& program, const QString& text) {
+    printError(program, text);
+    if (program.exitCode() == 0) program.setExitCode(1);
+}
+
 int runPower(Program& program, PowerAction action, bool force) {
     program.dispatch([&] {
         const PowerResult r = program.services().get<Power>().request(action, force);

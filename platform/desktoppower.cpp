@@ -37,6 +37,13 @@ bool isAbsent(const QString& error) {
     return names.contains(error);
 }
 
+// Errors that say nobody owns the name.
+bool isMissing(const QString& error) {
+    return error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+           error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") ||
+           error == QLatin1String("org.freedesktop.DBus.Error.Disconnected");
+}
+
 // The reason part of a failure message ("X ist nicht möglich.\n\nreason").
 QString reasonOf(const QString& message) {
     const qsizetype cut = message.indexOf(QStringLiteral("\n\n"));
@@ -82,7 +89,9 @@ const QList<SessionManager>& sessionManagers() {
 }
 
 DesktopPower::DesktopPower(QDBusConnection sessionBus, std::shared_ptr<LogindPower> logind, Options options)
-    : bus_(std::move(sessionBus)), logind_(std::move(logind)), options_(std::move(options)) {}
+    : bus_(std::move(sessionBus)), logind_(std::move(logind)), options_(std::move(options)) {
+    if (!options_.saverState) options_.saverState = std::make_shared<DesktopScreenSaverState>(bus_);
+}
 
 DesktopPower::DesktopPower(QDBusConnection sessionBus, std::shared_ptr<LogindPower> logind)
     : DesktopPower(std::move(sessionBus), std::move(logind), Options()) {}
@@ -146,19 +155,15 @@ DesktopPower::Answer DesktopPower::ask(const SessionManager& manager, const Sess
     return Answer::Refused;
 }
 
-bool DesktopPower::screenSaverActive() {
-    if (!bus_.isConnected()) return false;
-    QDBusMessage m = QDBusMessage::createMethodCall(kSaver, kSaverPath, kSaver, QStringLiteral("GetActive"));
-    m.setAutoStartService(false);
-    const QDBusMessage reply = bus_.call(m, QDBus::Block, 1000);
-    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+bool DesktopPower::locked() {
+    return logind_->sessionLocked() || options_.saverState->status() == SaverStatus::Locked;
 }
 
 bool DesktopPower::confirmLocked() {
     QElapsedTimer t;
     t.start();
     for (;;) {
-        if (logind_->sessionLocked() || screenSaverActive()) return true;
+        if (locked()) return true;
         if (t.elapsed() >= options_.confirmMs) return false;
         QThread::msleep(100);
     }
@@ -166,11 +171,15 @@ bool DesktopPower::confirmLocked() {
 
 PowerResult DesktopPower::lock() {
     QStringList reasons;
-    // logind only passes the request on; a locker may or may not listen.
+    // logind only passes the request on; a locker may or may not listen. An
+    // active screen saver is no lock: only a locked session or saver counts.
     const PowerResult asked = logind_->request(PowerAction::Lock, false);
     if (asked.ok()) {
         if (confirmLocked()) return {};
-        reasons << QStringLiteral("Keine Bildschirmsperre hat auf die Sperranfrage des Systems reagiert.");
+        if (options_.saverState->status() == SaverStatus::Blanked)
+            reasons << QStringLiteral("Der Bildschirmschoner hat den Bildschirm nur abgedunkelt, nicht gesperrt.");
+        else
+            reasons << QStringLiteral("Keine Bildschirmsperre hat auf die Sperranfrage des Systems reagiert.");
     } else {
         reasons << reasonOf(asked.message);
     }
@@ -179,12 +188,16 @@ PowerResult DesktopPower::lock() {
         QDBusMessage m = QDBusMessage::createMethodCall(kSaver, kSaverPath, kSaver, QStringLiteral("Lock"));
         m.setAutoStartService(false);
         const QDBusMessage reply = bus_.call(m, QDBus::Block, options_.timeoutMs);
+        const QString error = reply.errorName();
         if (reply.type() == QDBusMessage::ReplyMessage) return {};
-        if (isTimeout(reply.errorName())) {
+        if (isTimeout(error)) {
             if (confirmLocked()) return {};
             reasons << QStringLiteral("Der Bildschirmschoner-Dienst antwortet nicht.");
-        } else if (isAbsent(reply.errorName())) {
+        } else if (isMissing(error)) {
             reasons << QStringLiteral("Der Bildschirmschoner-Dienst ist nicht erreichbar.");
+        } else if (isAbsent(error)) {
+            // There, but without a lock of its own (xscreensaver's helper).
+            reasons << QStringLiteral("Der Bildschirmschoner-Dienst kann den Bildschirm nicht sperren.");
         } else {
             reasons << QStringLiteral("Der Bildschirmschoner-Dienst hat die Anfrage abgelehnt.");
         }
@@ -205,6 +218,9 @@ PowerResult DesktopPower::lock() {
             p.waitForFinished(1000);
             reasons << QStringLiteral("„%1“ antwortet nicht.").arg(shown);
         } else if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) {
+            return {};
+        } else if (locked()) {
+            // Some answer "already locked" with a failure.
             return {};
         } else {
             reasons << QStringLiteral("„%1“ ist fehlgeschlagen.").arg(shown);

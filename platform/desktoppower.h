@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "power.h"
+#include "screensaverstate.h"
 
 namespace tiko {
 
@@ -36,10 +37,10 @@ const QList<SessionManager>& sessionManagers();
 
 // What the session and power programs use on a desktop: the normal log-off,
 // shut-down and restart go to the first session manager that answers, and to
-// logind only where none does; a lock is confirmed (the session's LockedHint
-// or the screen saver's active state) and otherwise tried through
-// org.freedesktop.ScreenSaver.Lock and then lockCommand. Everything else is
-// logind's.
+// logind only where none does; a lock asked of logind counts once it is
+// confirmed (the session's LockedHint, or a screen saver that reports a
+// lock), and otherwise org.freedesktop.ScreenSaver.Lock and then lockCommand
+// are tried. Everything else is logind's.
 class DesktopPower : public Power {
 public:
     struct Options {
@@ -48,6 +49,8 @@ public:
         int confirmMs = 3000;   // how long a lock is waited for
         QStringList lockCommand = {QStringLiteral("xdg-screensaver"), QStringLiteral("lock")};
         QList<SessionManager> managers = sessionManagers();
+        // Tells a screen saver's lock; empty: the desktop's, on sessionBus.
+        std::shared_ptr<ScreenSaverState> saverState;
     };
 
     DesktopPower(QDBusConnection sessionBus, std::shared_ptr<LogindPower> logind, Options options);
@@ -59,8 +62,8 @@ private:
     Answer ask(const SessionManager& manager, const SessionManager::Call& call);
     bool ping(const SessionManager& manager);
     PowerResult lock();
+    bool locked();
     bool confirmLocked();
-    bool screenSaverActive();
 
     QDBusConnection bus_;
     std::shared_ptr<LogindPower> logind_;

@@ -1,4 +1,5 @@
-# Whether a screen saver runs: the desktop's service over D-Bus, else the X
+# Whether a screen saver runs, and whether it locks: the desktop's service
+# over D-Bus, a stand-alone saver's state on the root window, else the X
 # server's screen-saver extension.
 add_library(tiko_platform_screensaverstate STATIC
   ${CMAKE_CURRENT_LIST_DIR}/screensaverstate.cpp ${CMAKE_CURRENT_LIST_DIR}/screensaverstate.h)

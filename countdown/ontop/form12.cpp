@@ -588,9 +588,9 @@ void Form12::monitorPower(int value) {
 }
 
 int Form12::IsScreenSaveRunning() {
-    const bool running = program().services().get<ScreenSaverState>().running();
+    saverStatus_ = program().services().get<ScreenSaverState>().status();
     monitorPower(kMonitorOn);
-    return running ? 1 : 0;
+    return saverStatus_ == SaverStatus::Off ? 0 : 1;
 }
 
 void Form12::Timer1_Timer() {
@@ -620,6 +620,9 @@ void Form12::Timer4_Timer() {
     program().sleep(3000);
     monitorPower(kMonitorOn);
     monitorPower(kMonitorOn);
+    // A saver that blanks without a lock and missed the keystrokes is asked
+    // itself; the layer leaves a locked screen alone.
+    if (saverStatus_ == SaverStatus::Blanked) program().services().get<ScreenSaverState>().endBlanking();
 }
 
 void Form12::Timer5_Timer() {

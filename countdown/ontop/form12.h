@@ -10,6 +10,7 @@
 
 #include "builds.h"
 #include "form.h"
+#include "screensaverstate.h"
 
 namespace tiko::ontop {
 
@@ -44,7 +45,8 @@ public:
     bool soundFlag() const { return soundFlag_; }
     int monitorToggle() const { return monitorToggle_; }
 
-    // Not 0 while a screen saver runs; wakes the monitor on the way.
+    // Not 0 while a screen saver runs, locked or not; wakes the monitor on
+    // the way.
     int IsScreenSaveRunning();
     // Enables Timer3; nothing calls it.
     void StartFlashing();
@@ -155,6 +157,7 @@ private:
     QDateTime target_;
     bool soundFlag_ = false;
     int monitorToggle_ = 1;
+    SaverStatus saverStatus_ = SaverStatus::Off;  // as IsScreenSaveRunning last found it
 };
 
 // The help text of Text2, each line without its CR LF.

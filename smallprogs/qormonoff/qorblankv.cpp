@@ -16,7 +16,8 @@ qorblankv::qorblankv(Program& program) : Form(program, QStringLiteral("qorblankv
 
 void qorblankv::monitorOff() {
     const QString problem = program().services().get<Monitor>().setPower(2);
-    if (!problem.isEmpty()) actions::reportFailure(program(), problem);
+    // The program is never seen: no box, one line for the caller.
+    if (!problem.isEmpty()) actions::reportOnStandardError(program(), problem);
 }
 
 void qorblankv::Form_Load() {

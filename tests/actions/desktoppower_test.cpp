@@ -39,13 +39,25 @@ protected:
         SetUp();
     }
 
+    // The screen saver's state comes from the private bus and, in place of
+    // the X server's root window, from `root`.
     DesktopPower power(int timeoutMs = 1500) {
         DesktopPower::Options o;
         o.timeoutMs = timeoutMs;
         o.answerMs = 1000;
         o.confirmMs = 500;
         o.lockCommand = {stubs.filePath(QStringLiteral("sperre"))};
+        o.saverState = std::make_shared<DesktopScreenSaverState>(conn, 1000, screenSaverServices(), root);
         return DesktopPower(conn, std::make_shared<LogindPower>(conn, 2000), o);
+    }
+    // xscreensaver's state on the root window: "BLANK", "LOCK" or nothing.
+    void xscreensaver(const char* state) {
+        RootProperty p;
+        p.type = QStringLiteral("INTEGER");
+        p.format = 32;
+        p.atoms = {{QStringLiteral("BLANK"), 254}, {QStringLiteral("LOCK"), 253}};
+        p.items = {p.atoms.value(QString::fromLatin1(state)), 1797219767};
+        root->property = p;
     }
     // GNOME's session manager with its three requests; code runs in each.
     void startGnome(const QString& code = QString(), bool withReboot = true) {
@@ -65,6 +77,7 @@ protected:
     void lockCommand(const QString& body) { writeScript(stubs.filePath(QStringLiteral("sperre")), body); }
 
     std::unique_ptr<MockBus> bus = std::make_unique<MockBus>();
+    std::shared_ptr<FakeRootWindow> root = std::make_shared<FakeRootWindow>();
     QDBusConnection conn{QString()};
     QString session;
     QTemporaryDir stubs;
@@ -142,13 +155,66 @@ TEST_F(DesktopPowerTest, ALockIsConfirmedByTheSessionsLockedHint) {
     EXPECT_FALSE(QFileInfo::exists(stubs.filePath(QStringLiteral("ran"))));
 }
 
-TEST_F(DesktopPowerTest, ALockIsConfirmedByAnActiveScreenSaver) {
-    ASSERT_TRUE(startMockService(*bus, conn, kSaver, kSaverPath, kSaver, {}));
+TEST_F(DesktopPowerTest, AnActiveScreenSaverIsNoLockTheChainGoesOn) {
+    ASSERT_TRUE(
+        startMockService(*bus, conn, kSaver, kSaverPath, kSaver, {{QStringLiteral("Lock"), QString(), QString()}}));
     ASSERT_TRUE(addMockMethod(conn, kSaver, kSaverPath, kSaver, QStringLiteral("GetActive"), QString(),
                               QStringLiteral("b"), QStringLiteral("ret = True")));
+    lockCommand(QStringLiteral("echo ran > '%1'\n").arg(stubs.filePath(QStringLiteral("ran"))));
     auto p = power();
     EXPECT_TRUE(p.request(PowerAction::Lock, false).ok());
+    EXPECT_TRUE(methodsCalledOn(conn, kSaver, kSaverPath).contains(QStringLiteral("Lock")));
+    EXPECT_FALSE(QFileInfo::exists(stubs.filePath(QStringLiteral("ran"))));
+}
+
+// xscreensaver locks on logind's request but sets no LockedHint, and its
+// org.freedesktop.ScreenSaver offers no Lock.
+TEST_F(DesktopPowerTest, XScreenSaversOwnLockStateConfirmsTheLock) {
+    ASSERT_TRUE(startMockService(*bus, conn, kSaver, kSaverPath, kSaver,
+                                 {{QStringLiteral("Inhibit"), QStringLiteral("ss"), QString()}}));
+    lockCommand(QStringLiteral("echo ran > '%1'\nexit 4\n").arg(stubs.filePath(QStringLiteral("ran"))));
+    xscreensaver("LOCK");
+    auto p = power();
+    const PowerResult r = p.request(PowerAction::Lock, false);
+    EXPECT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_TRUE(methodsCalledOn(conn, kLogin1, session).contains(QStringLiteral("Lock")));
     EXPECT_FALSE(methodsCalledOn(conn, kSaver, kSaverPath).contains(QStringLiteral("Lock")));
+    EXPECT_FALSE(QFileInfo::exists(stubs.filePath(QStringLiteral("ran"))));
+}
+
+// What the user reads names what happened: a saver that only blanks, a
+// service that is there but cannot lock, a command that failed.
+TEST_F(DesktopPowerTest, AFailedLockSaysWhatEachStepDid) {
+    struct Case {
+        const char* what;
+        const char* saverState;  // on the root window; empty: no xscreensaver
+        bool service;            // a screen-saver service without Lock
+        const char* reasons[3];
+    };
+    for (const Case& c :
+         {Case{"blanks only", "BLANK", true,
+               {"Der Bildschirmschoner hat den Bildschirm nur abgedunkelt, nicht gesperrt.",
+                "Der Bildschirmschoner-Dienst kann den Bildschirm nicht sperren.", "ist fehlgeschlagen."}},
+          Case{"nothing", "", false,
+               {"Keine Bildschirmsperre hat auf die Sperranfrage des Systems reagiert.",
+                "Der Bildschirmschoner-Dienst ist nicht erreichbar.", "ist fehlgeschlagen."}}}) {
+        fresh();
+        root->property.reset();
+        if (*c.saverState) xscreensaver(c.saverState);
+        if (c.service)
+            ASSERT_TRUE(startMockService(*bus, conn, kSaver, kSaverPath, kSaver,
+                                         {{QStringLiteral("Inhibit"), QStringLiteral("ss"), QString()}}));
+        lockCommand(QStringLiteral("exit 4\n"));
+        auto p = power();
+        const PowerResult r = p.request(PowerAction::Lock, false);
+        EXPECT_FALSE(r.ok()) << c.what;
+        const QStringList lines = r.message.split(u'\n');
+        ASSERT_EQ(lines.size(), 5) << c.what << ": " << r.message.toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("Der Computer konnte nicht gesperrt werden.")) << c.what;
+        EXPECT_EQ(lines[2], QString::fromUtf8(c.reasons[0])) << c.what;
+        EXPECT_EQ(lines[3], QString::fromUtf8(c.reasons[1])) << c.what;
+        EXPECT_TRUE(lines[4].endsWith(QString::fromUtf8(c.reasons[2]))) << c.what << ": " << lines[4].toStdString();
+    }
 }
 
 TEST_F(DesktopPowerTest, AnUnconfirmedLockTriesTheScreenSaverThenTheCommand) {

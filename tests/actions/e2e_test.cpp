@@ -315,6 +315,79 @@ TEST(SperrenE2E, WhenNoLockerListensTheScreenSaverServiceLocks) {
     EXPECT_TRUE(methodsCalledOn(c, saver, path).contains(QStringLiteral("Lock")));
 }
 
+// A screen saver that is merely active is no lock: sperren goes on to the
+// service's Lock, and reports success only where that Lock succeeds.
+TEST(SperrenE2E, AnActiveScreenSaverThatNeverLocksIsNoSuccess) {
+    struct Case {
+        const char* what;
+        bool withLock;
+        int exitCode;
+        const char* says;  // in the one line; empty: nothing
+    };
+    const QString saver = QStringLiteral("org.freedesktop.ScreenSaver");
+    const QString path = QStringLiteral("/org/freedesktop/ScreenSaver");
+    for (const Case& c :
+         {Case{"with Lock", true, 0, ""},
+          Case{"without Lock", false, 1, "Der Bildschirmschoner-Dienst kann den Bildschirm nicht sperren."}}) {
+        MockBus bus;
+        ASSERT_TRUE(bus.ok());
+        PrivateHome home;
+        QTemporaryDir stubs;
+        QDBusConnection c2 = connectTo(bus);
+        addSession(c2, QStringLiteral("l3"));
+        QList<MockMethod> methods = {{QStringLiteral("GetActive"), QString(), QString()}};
+        if (c.withLock) methods << MockMethod{QStringLiteral("Lock"), QString(), QString()};
+        ASSERT_TRUE(startMockService(bus, c2, saver, path, saver, methods));
+        ASSERT_TRUE(addMockMethod(c2, saver, path, saver, QStringLiteral("GetActive"), QString(), QStringLiteral("b"),
+                                  QStringLiteral("ret = True")));
+        QProcessEnvironment env = withFailingCommands(home.environment(bus), stubs);
+        env.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("l3"));
+        const Outcome r = runProgram(QStringLiteral("sperren"), env, {}, 30000);
+        ASSERT_TRUE(r.finished) << c.what;
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.what << ": " << r.err.toStdString();
+        // Without Lock the service's answer in the line shows it was asked.
+        if (c.withLock) EXPECT_TRUE(methodsCalledOn(c2, saver, path).contains(QStringLiteral("Lock")));
+        if (*c.says)
+            EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << c.what << ": " << r.err.toStdString();
+        else
+            EXPECT_TRUE(r.err.isEmpty()) << c.what << ": " << r.err.toStdString();
+    }
+}
+
+// xscreensaver locks on logind's request, but sets no LockedHint and offers
+// no ScreenSaver.Lock: its own lock state confirms the lock.
+TEST(SperrenE2E, XScreenSaversLockIsASuccess) {
+    Xvfb x;
+    if (!x.ok()) GTEST_SKIP() << "Xvfb not available";
+    XScreenSaver saver(x, true);
+    if (!saver.problem().isEmpty()) GTEST_SKIP() << saver.problem().toStdString();
+    MockBus bus;
+    ASSERT_TRUE(bus.ok());
+    PrivateHome home;
+    QTemporaryDir stubs;
+    QDBusConnection c = connectTo(bus);
+    const QString session = addSession(c, QStringLiteral("x1"));
+    // logind passes the request on to xscreensaver's helper, which locks.
+    ASSERT_TRUE(addMockMethod(c, kLogin1, session, QStringLiteral("org.freedesktop.login1.Session"),
+                              QStringLiteral("Lock"), QString(), QString(),
+                              QStringLiteral("import subprocess; subprocess.Popen(['xscreensaver-command', "
+                                             "'-display', '%1', '-lock'])")
+                                  .arg(x.display())));
+    const QString ran = stubs.filePath(QStringLiteral("ran"));
+    ASSERT_TRUE(writeScript(stubs.filePath(QStringLiteral("xdg-screensaver")),
+                            QStringLiteral("echo \"$@\" > '%1'\nexit 4\n").arg(ran)));
+    QProcessEnvironment env = home.environment(bus);
+    env.insert(QStringLiteral("PATH"), stubs.path() + u':' + env.value(QStringLiteral("PATH")));
+    env.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("x1"));
+    x.apply(env);
+    const Outcome r = runProgram(QStringLiteral("sperren"), env, {}, 30000);
+    ASSERT_TRUE(r.finished) << "sperren waits for something";
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_EQ(saver.state(), QStringLiteral("locked"));
+    EXPECT_FALSE(QFileInfo::exists(ran)) << "xdg-screensaver was asked as well";
+}
+
 // --- without a display -------------------------------------------------------------
 
 TEST(NoDisplayE2E, NoQtChatterOnlyOneLineOfTheirOwnOnFailure) {
@@ -446,26 +519,24 @@ TEST(QormonoffE2E, WithoutADisplayItSaysSoAndEndsWithoutCrashing) {
         << r.err.toStdString();
 }
 
-TEST(QormonoffE2E, ADisplayWithoutPowerControlShowsTheBoxWithoutAWindowOfItsOwn) {
-    Xvfb x;  // offers no DPMS
+TEST(QormonoffE2E, ADisplayWithoutPowerControlGetsOneLineAndNoWindow) {
+    Xvfb x({QStringLiteral("-extension"), QStringLiteral("DPMS")});
     if (!x.ok()) GTEST_SKIP() << "Xvfb not available";
     MockBus bus(false);
     ASSERT_TRUE(bus.ok());
     PrivateHome home;
     QProcessEnvironment env = home.environment(bus);
     x.apply(env);
-    ProgramRun p(env);
-    ASSERT_TRUE(p.start(QStringLiteral("qormonoff"))) << p.error().toStdString();
-    const QString box = x.findWindow(QStringLiteral("^qorblankvista$"), 15000);
-    ASSERT_FALSE(box.isEmpty());
-    EXPECT_TRUE(x.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                           QStringLiteral("^qormonoff$")})
-                    .isEmpty());
-    x.pressKey(box, QStringLiteral("Return"));
-    const Outcome r = p.wait(10000);
-    ASSERT_TRUE(r.finished);
+    const Outcome r = runProgram(QStringLiteral("qormonoff"), env, {}, 15000);
+    ASSERT_TRUE(r.finished) << "qormonoff waits for something";
+    EXPECT_EQ(r.status, QProcess::NormalExit);
     EXPECT_NE(r.exitCode, 0);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("DPMS"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("qorblankvista: Der Bildschirm kann nicht geschaltet werden")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("(DPMS)"))) << r.err.toStdString();
+    EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
+    // Nothing of it is left on the display.
+    EXPECT_TRUE(x.xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral(".")}).trimmed().isEmpty());
 }
 
 // --- qorsaver -------------------------------------------------------------------

@@ -136,15 +136,15 @@ TEST(Qormonoff, TurnsTheMonitorOffAndEndsUnseen) {
     EXPECT_TRUE(t.dialogs->boxes.isEmpty());
 }
 
-TEST(Qormonoff, AFailedRequestIsShownAndTheProgramStillEnds) {
+TEST(Qormonoff, AFailedRequestShowsNoBoxAndTheProgramStillEnds) {
     TestProgram t(QStringLiteral("qormonoff.exe"), QStringLiteral("qorblankvista"));
     auto monitor = std::make_shared<FakeMonitor>();
-    monitor->answer = QStringLiteral("Der Bildschirm kann nicht geschaltet werden: keine X-Anzeige erreichbar (DISPLAY).");
+    monitor->answer = QStringLiteral("Der Bildschirm kann nicht geschaltet werden: die X-Anzeige bietet keine "
+                                     "Energiesparsteuerung (DPMS).");
     t->services().set<Monitor>(monitor);
     t->dispatch([&] { t->form<qorblankv>(); });
-    ASSERT_EQ(t.dialogs->boxes.size(), 1);
-    EXPECT_EQ(t.dialogs->boxes[0].title, QStringLiteral("qorblankvista"));
-    EXPECT_EQ(t.dialogs->boxes[0].text, monitor->answer);
+    EXPECT_TRUE(t.dialogs->boxes.isEmpty());
+    EXPECT_EQ(monitor->requests, QList<int>{2});
     EXPECT_TRUE(t->ended());
     EXPECT_NE(t->exitCode(), 0);
 }
@@ -167,6 +167,76 @@ TEST(DpmsMonitor, NoDisplayIsAMessageNotACrash) {
         EXPECT_TRUE(problem.contains(QStringLiteral("keine X-Anzeige"))) << problem.toStdString();
     }
     EXPECT_FALSE(m.setPower(7).isEmpty());
+}
+
+// The display's DPMS settings are left as found: where DPMS was off, "off"
+// needs it on, without timeouts, and the next "on" puts back what was there.
+TEST(DpmsMonitor, ADpmsThatWasOffIsPutBackWithItsTimeouts) {
+    using T = DpmsDisplay::Timeouts;
+    const T mine{300, 450, 600};
+    struct Step {
+        int value;
+        bool enabled;
+        T timeouts;
+        DpmsDisplay::Level level;
+    };
+    struct Case {
+        const char* what;
+        bool enabledBefore;
+        QList<Step> steps;
+    };
+    const Case cases[] = {
+        {"off, then on (qormonoff, then a countdown)",
+         false,
+         {{2, true, T{}, DpmsDisplay::Off}, {-1, false, mine, DpmsDisplay::On}}},
+        {"off twice, low and on (the countdown's screen-saver tick)",
+         false,
+         {{2, true, T{}, DpmsDisplay::Off},
+          {2, true, T{}, DpmsDisplay::Off},
+          {1, true, T{}, DpmsDisplay::Standby},
+          {-1, false, mine, DpmsDisplay::On},
+          {-1, false, mine, DpmsDisplay::On}}},
+        {"on only", false, {{-1, false, mine, DpmsDisplay::On}}},
+        {"DPMS was on", true,
+         {{2, true, mine, DpmsDisplay::Off}, {-1, true, mine, DpmsDisplay::On}, {0, true, mine, DpmsDisplay::Standby}}},
+    };
+    for (const Case& c : cases) {
+        FakeDpmsDisplay d;
+        d.isEnabled = c.enabledBefore;
+        d.current = mine;
+        int n = 0;
+        for (const Step& s : c.steps) {
+            SCOPED_TRACE(testing::Message() << c.what << ", step " << ++n);
+            EXPECT_TRUE(switchMonitor(d, s.value).isEmpty());
+            EXPECT_EQ(d.isEnabled, s.enabled);
+            EXPECT_TRUE(d.current == s.timeouts) << d.current.standby << " " << d.current.off;
+            EXPECT_EQ(d.level, s.level);
+        }
+        EXPECT_FALSE(d.keptTimeouts.has_value()) << c.what;
+    }
+}
+
+TEST(DpmsMonitor, SettingsChangedMeanwhileAreTheUsersAndStay) {
+    FakeDpmsDisplay d;
+    d.isEnabled = false;
+    d.current = {300, 450, 600};
+    ASSERT_TRUE(switchMonitor(d, 2).isEmpty());
+    // The desktop's power settings turn DPMS on with timeouts of their own.
+    d.current = {120, 120, 120};
+    ASSERT_TRUE(switchMonitor(d, -1).isEmpty());
+    EXPECT_TRUE(d.isEnabled);
+    EXPECT_TRUE(d.current == (DpmsDisplay::Timeouts{120, 120, 120}));
+    EXPECT_FALSE(d.keptTimeouts.has_value());
+}
+
+TEST(DpmsMonitor, ADisplayWithoutDpmsIsToldAndLeftAlone) {
+    FakeDpmsDisplay d;
+    d.isCapable = false;
+    for (int value : {2, -1}) {
+        EXPECT_TRUE(switchMonitor(d, value).contains(QStringLiteral("(DPMS)")));
+        EXPECT_FALSE(d.isEnabled);
+        EXPECT_FALSE(d.keptTimeouts.has_value());
+    }
 }
 
 // qorsaver and qorbinempty

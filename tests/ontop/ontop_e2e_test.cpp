@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -249,5 +250,75 @@ TEST(OnTopEndToEnd, ANegativeDurationIsAWrongEntryAndStartsNothing) {
     ASSERT_FALSE(x.findWindow(QStringLiteral("^Countdown gestoppt\\.\\.\\.$"), 10000).isEmpty());
     QThread::msleep(2500);
     EXPECT_TRUE(folder.started().isEmpty()) << "the shut-down program was started";
+    EXPECT_EQ(program.process().state(), QProcess::Running);
+}
+
+// xscreensaver answers no GetActive and switches the X server's own saver
+// off; the countdown sees its blanking on the root window and ends it: by the
+// Escape keystrokes, or, on a server without XTest, by xscreensaver's own
+// command after the tick's three-second wait.
+TEST(OnTopEndToEnd, XScreenSaversBlankingEndsWithinTenSeconds) {
+    struct Case {
+        const char* what;
+        QStringList serverArgs;
+        int withinMs;  // the tick's interval and work, and a little for a loaded machine
+    };
+    for (const Case& c : {Case{"keystrokes", {}, 13000},
+                          Case{"no XTest", {QStringLiteral("-extension"), QStringLiteral("XTEST")}, 16000}}) {
+        SCOPED_TRACE(c.what);
+        Xvfb x(c.serverArgs);
+        ASSERT_TRUE(x.ok());
+        XScreenSaver saver(x, false);
+        if (!saver.problem().isEmpty()) GTEST_SKIP() << saver.problem().toStdString();
+        ASSERT_EQ(saver.state(), QStringLiteral("non-blanked"));
+
+        ProgramFolder folder;
+        ASSERT_TRUE(folder.copyProgram(QStringLiteral("pinnatikstandby")));
+        folder.addStub(QStringLiteral("standby"));
+        ASSERT_TRUE(writeFile(folder.file(QStringLiteral("TextBoxstandby.txt")), "00:05:00\r\n"));
+        PrivateHome home;
+        QProcessEnvironment env = home.environment();
+        x.apply(env);
+        ProgramRun program(env, QProcess::ForwardedChannels);
+        ASSERT_TRUE(program.start(folder.file(QStringLiteral("pinnatikstandby")), {}, folder.path()))
+            << program.error().toStdString();
+        ASSERT_FALSE(x.findWindow(QStringLiteral("^Countdown läuft"), 10000).isEmpty());
+
+        saver.command({QStringLiteral("-activate")});
+        ASSERT_TRUE(waitFor([&] { return saver.state() == QStringLiteral("blanked"); }, 10000));
+        QElapsedTimer blanked;
+        blanked.start();
+        EXPECT_TRUE(waitFor([&] { return saver.state() == QStringLiteral("non-blanked"); }, 25000))
+            << "still " << saver.state().toStdString();
+        EXPECT_LE(blanked.elapsed(), c.withinMs);
+        EXPECT_EQ(program.process().state(), QProcess::Running);
+        EXPECT_TRUE(folder.started().isEmpty());
+    }
+}
+
+// A locked xscreensaver stays locked while the countdown runs.
+TEST(OnTopEndToEnd, XScreenSaversLockIsLeftLocked) {
+    Xvfb x;
+    ASSERT_TRUE(x.ok());
+    XScreenSaver saver(x, true);
+    if (!saver.problem().isEmpty()) GTEST_SKIP() << saver.problem().toStdString();
+    saver.command({QStringLiteral("-lock")});
+    ASSERT_TRUE(waitFor([&] { return saver.state() == QStringLiteral("locked"); }, 10000))
+        << saver.state().toStdString();
+
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.copyProgram(QStringLiteral("pinnatikstandby")));
+    folder.addStub(QStringLiteral("standby"));
+    ASSERT_TRUE(writeFile(folder.file(QStringLiteral("TextBoxstandby.txt")), "00:05:00\r\n"));
+    PrivateHome home;
+    QProcessEnvironment env = home.environment();
+    x.apply(env);
+    ProgramRun program(env, QProcess::ForwardedChannels);
+    ASSERT_TRUE(program.start(folder.file(QStringLiteral("pinnatikstandby")), {}, folder.path()))
+        << program.error().toStdString();
+    ASSERT_FALSE(x.findWindow(QStringLiteral("^Countdown läuft"), 10000).isEmpty());
+    // Two ticks of the screen-saver timer, each with its three-second wait.
+    waitFor([] { return false; }, 24000);
+    EXPECT_EQ(saver.state(), QStringLiteral("locked"));
     EXPECT_EQ(program.process().state(), QProcess::Running);
 }

@@ -620,13 +620,27 @@ TEST(OnTopTimers, TheScreenSaverIsBrokenOnlyWhileItRuns) {
     EXPECT_TRUE(p.keys->escapes.isEmpty());
     EXPECT_EQ(p.t.clock->now(), before);
 
-    p.monitor->requests.clear();
-    p.saver->answer = true;
-    w->Timer4->fire();
-    EXPECT_EQ(p.saver->calls, 2);
-    EXPECT_EQ(p.keys->escapes, (QList<bool>{false, true}));  // without, then with waiting
-    EXPECT_EQ(p.monitor->requests, (QList<int>{-1, 2, 2, -1, -1}));
-    EXPECT_EQ(p.t.clock->now(), before.addMSecs(3000));  // the blocking wait
+    // Whatever the saver, the keystrokes; only a blanking without a lock is
+    // also handed to the saver's own command, and a locked screen is left.
+    struct Case {
+        SaverStatus status;
+        int endRequests;
+    };
+    for (const Case& c : {Case{SaverStatus::Active, 0}, Case{SaverStatus::Locked, 0}, Case{SaverStatus::Blanked, 1}}) {
+        p.monitor->requests.clear();
+        p.keys->escapes.clear();
+        p.saver->endRequests = 0;
+        p.saver->answer = c.status;
+        const QDateTime start = p.t.clock->now();
+        const int calls = p.saver->calls;
+        w->Timer4->fire();
+        EXPECT_EQ(p.saver->calls, calls + 1);
+        EXPECT_EQ(p.keys->escapes, (QList<bool>{false, true}));  // without, then with waiting
+        EXPECT_EQ(p.monitor->requests, (QList<int>{-1, 2, 2, -1, -1}));
+        EXPECT_EQ(p.t.clock->now(), start.addMSecs(3000));  // the blocking wait
+        EXPECT_EQ(p.saver->endRequests, c.endRequests) << int(c.status);
+    }
+    p.saver->answer = SaverStatus::Locked;
     EXPECT_EQ(w->IsScreenSaveRunning(), 1);
 }
 

@@ -1,6 +1,7 @@
 // The Linux backends of the always-on-top countdown's platform layers, each
-// against a private peer: a screen-saver mock on a private bus, settings in a
-// private configuration folder, no display and no sound server.
+// against a private peer: a screen-saver mock on a private bus, a fake or a
+// private X server's root window, settings in a private configuration
+// folder, no display of the machine and no sound server.
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
@@ -15,6 +16,10 @@
 #include "screensaverstate.h"
 #include "sound.h"
 #include "usersettings.h"
+
+// Last: Xlib's macros clash with Qt's names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 using namespace tiko;
 using namespace tiko::test;
@@ -67,6 +72,116 @@ TEST(OnTopPlatform, ScreenSaverStateAsksTheDesktopsService) {
     }
     EXPECT_TRUE(bus.calls().contains(QStringLiteral("GetActive")));
     QDBusConnection::disconnectFromBus(QStringLiteral("tiko-ontop-platform"));
+}
+
+namespace {
+
+// xscreensaver's status as it keeps it on the root window: the first item
+// names the state by an atom (BLANK 254 and LOCK 253 here), then a time.
+RootProperty saverStatus(QString type, int format, QList<quint32> items) {
+    RootProperty p;
+    p.type = std::move(type);
+    p.format = format;
+    p.items = std::move(items);
+    p.atoms = {{QStringLiteral("BLANK"), 254}, {QStringLiteral("LOCK"), 253}};
+    return p;
+}
+
+}  // namespace
+
+TEST(OnTopPlatform, XScreenSaversRootWindowStateIsReadAsItsRowSays) {
+    isolation();
+    const QString integer = QStringLiteral("INTEGER");
+    struct Case {
+        const char* what;
+        std::optional<RootProperty> property;
+        SaverStatus status;
+    };
+    // With no bus and no display the rows after it do not answer: where the
+    // property tells nothing, no screen saver runs.
+    const Case cases[] = {
+        {"blanked", saverStatus(integer, 32, {254, 1797219688, 0}), SaverStatus::Blanked},
+        {"locked", saverStatus(integer, 32, {253, 1797219767, 0}), SaverStatus::Locked},
+        {"neither", saverStatus(integer, 32, {0, 1797219691, 0}), SaverStatus::Off},
+        {"missing (or xscreensaver gone)", std::nullopt, SaverStatus::Off},
+        {"empty", saverStatus(integer, 32, {}), SaverStatus::Off},
+        {"another type", saverStatus(QStringLiteral("ATOM"), 32, {254}), SaverStatus::Off},
+        {"another format", saverStatus(integer, 8, {254}), SaverStatus::Off},
+        {"an unknown state", saverStatus(integer, 32, {77, 1797219691}), SaverStatus::Off},
+    };
+    QDBusConnection noBus(QStringLiteral("tiko-no-bus"));
+    for (const Case& c : cases) {
+        auto root = std::make_shared<FakeRootWindow>();
+        root->property = c.property;
+        DesktopScreenSaverState state(noBus, 500, screenSaverServices(), root);
+        EXPECT_EQ(state.status(), c.status) << c.what;
+        EXPECT_EQ(root->names, QStringList{QStringLiteral("_SCREENSAVER_STATUS")}) << c.what;
+    }
+}
+
+// The same state on a real X server, set the way xscreensaver sets it; once
+// the saver's own window is gone, what it left on the root window is stale.
+TEST(OnTopPlatform, TheRootWindowStateIsReadFromTheXServerWhileTheSaverRuns) {
+    isolation();
+    Xvfb x;
+    if (!x.ok()) GTEST_SKIP() << "Xvfb not available";
+    Display* dpy = XOpenDisplay(x.display().toLocal8Bit().constData());
+    ASSERT_NE(dpy, nullptr);
+    const Window root = DefaultRootWindow(dpy);
+    const Window saver = XCreateSimpleWindow(dpy, root, 0, 0, 1, 1, 0, 0, 0);
+    XChangeProperty(dpy, saver, XInternAtom(dpy, "_SCREENSAVER_VERSION", False), XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>("6.06"), 4);
+    auto setStatus = [&](const char* state) {
+        const long items[3] = {long(state ? XInternAtom(dpy, state, False) : 0), 1797219767L, 0};
+        XChangeProperty(dpy, root, XInternAtom(dpy, "_SCREENSAVER_STATUS", False), XA_INTEGER, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(items), 3);
+        XSync(dpy, False);
+    };
+    qputenv("DISPLAY", x.display().toLocal8Bit());
+    DesktopScreenSaverState state(QDBusConnection(QStringLiteral("tiko-no-bus")), 500);
+    setStatus("LOCK");
+    EXPECT_EQ(state.status(), SaverStatus::Locked);
+    setStatus("BLANK");
+    EXPECT_EQ(state.status(), SaverStatus::Blanked);
+    setStatus(nullptr);
+    EXPECT_EQ(state.status(), SaverStatus::Off);
+    setStatus("LOCK");
+    XDestroyWindow(dpy, saver);
+    XSync(dpy, False);
+    EXPECT_EQ(state.status(), SaverStatus::Off);
+    qunsetenv("DISPLAY");
+    XCloseDisplay(dpy);
+}
+
+TEST(OnTopPlatform, OnlyABlankingWithoutLockIsEndedByTheSaversCommand) {
+    isolation();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString log = dir.filePath(QStringLiteral("ended"));
+    ASSERT_TRUE(writeScript(dir.filePath(QStringLiteral("end")), QStringLiteral("echo \"$@\" >> '%1'\n").arg(log)));
+    ScreenSaverService row = screenSaverServices().first();
+    ASSERT_EQ(row.source, ScreenSaverService::Source::RootWindow);
+    EXPECT_EQ(row.endCommand, (QStringList{QStringLiteral("xscreensaver-command"), QStringLiteral("-deactivate")}));
+    row.endCommand = {dir.filePath(QStringLiteral("end")), QStringLiteral("-deactivate")};
+
+    struct Case {
+        const char* what;
+        std::optional<RootProperty> property;
+        bool ended;
+    } cases[] = {
+        {"locked", saverStatus(QStringLiteral("INTEGER"), 32, {253, 1}), false},
+        {"neither", saverStatus(QStringLiteral("INTEGER"), 32, {0, 1}), false},
+        {"missing", std::nullopt, false},
+        {"blanked", saverStatus(QStringLiteral("INTEGER"), 32, {254, 1}), true},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(log);
+        auto root = std::make_shared<FakeRootWindow>();
+        root->property = c.property;
+        DesktopScreenSaverState state(QDBusConnection(QStringLiteral("tiko-no-bus")), 500, {row}, root);
+        EXPECT_EQ(state.endBlanking(), c.ended) << c.what;
+        EXPECT_EQ(readFile(log), c.ended ? QByteArray("-deactivate\n") : QByteArray()) << c.what;
+    }
 }
 
 TEST(OnTopPlatform, WithoutDisplayOrSoundDeviceNothingHappensAndNothingHangs) {

@@ -8,9 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <unistd.h>
 
 namespace tiko::test {
 
@@ -199,7 +202,7 @@ bool waitFor(const std::function<bool()>& pred, int timeoutMs) {
     return pred();
 }
 
-Xvfb::Xvfb() {
+Xvfb::Xvfb(const QStringList& extraArgs) {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) return;
     // Free displays are searched from a spread start so parallel tests rarely meet.
@@ -209,8 +212,10 @@ Xvfb::Xvfb() {
         if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) continue;
         auto proc = std::make_unique<QProcess>();
         proc->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        proc->start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                           QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        proc->start(xvfb, QStringList{QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
+                                      QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                      QStringLiteral("tcp")} +
+                              extraArgs);
         if (!proc->waitForStarted(5000)) continue;
         const QString sock = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
         const bool up = waitFor([&] { return QFileInfo::exists(sock) || proc->state() != QProcess::Running; }, 10000);
@@ -235,6 +240,81 @@ Xvfb::~Xvfb() {
         if (!server_->waitForFinished(3000)) server_->kill();
         server_->waitForFinished(2000);
     }
+}
+
+XScreenSaver::XScreenSaver(const Xvfb& x, bool lock) : display_(x.display()) {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xscreensaver"));
+    if (program.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xscreensaver-command")).isEmpty()) {
+        problem_ = QStringLiteral("xscreensaver is not installed");
+        return;
+    }
+    if (!x.ok() || !home_.isValid()) {
+        problem_ = QStringLiteral("no display or home for xscreensaver");
+        return;
+    }
+    const bool asNobody = lock && ::geteuid() == 0;
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (asNobody && setpriv.isEmpty()) {
+        problem_ = QStringLiteral("xscreensaver does not lock for root, and setpriv is missing");
+        return;
+    }
+    // Plain blanking, no splash, and a lock at once where one is wanted.
+    const QByteArray settings = QByteArrayLiteral("mode: blank\nsplash: False\nlockTimeout: 0:00:00\nlock: ") +
+                                (lock ? "True\n" : "False\n");
+    const QString file = home_.filePath(QStringLiteral(".xscreensaver"));
+    if (!writeFile(file, settings) ||
+        (asNobody && (::chown(QFile::encodeName(home_.path()).constData(), 65534, 65534) != 0 ||
+                      ::chown(QFile::encodeName(file).constData(), 65534, 65534) != 0))) {
+        problem_ = QStringLiteral("the home for xscreensaver cannot be prepared");
+        return;
+    }
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), QProcessEnvironment::systemEnvironment().value(QStringLiteral("PATH")));
+    env.insert(QStringLiteral("HOME"), home_.path());
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    applyNoBus(env);
+    p_.setProcessEnvironment(env);
+    p_.setStandardOutputFile(QProcess::nullDevice());
+    p_.setStandardErrorFile(QProcess::nullDevice());
+    if (asNobody)
+        p_.start(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                           QStringLiteral("--clear-groups"), program, QStringLiteral("-no-splash")});
+    else
+        p_.start(program, {QStringLiteral("-no-splash")});
+    const bool up = p_.waitForStarted(10000) &&
+                    waitFor([&] { return !state().isEmpty() || p_.state() != QProcess::Running; }, 20000);
+    if (!up || p_.state() != QProcess::Running)
+        problem_ = QStringLiteral("xscreensaver did not come up");
+}
+
+XScreenSaver::~XScreenSaver() {
+    if (p_.state() == QProcess::NotRunning) return;
+    // Ended by a signal it answers, it takes its helpers along.
+    p_.terminate();
+    if (!p_.waitForFinished(5000)) p_.kill();
+    p_.waitForFinished(2000);
+}
+
+QString XScreenSaver::command(const QStringList& args) const {
+    QProcess c;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), QProcessEnvironment::systemEnvironment().value(QStringLiteral("PATH")));
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    applyNoBus(env);
+    c.setProcessEnvironment(env);
+    c.setStandardErrorFile(QProcess::nullDevice());
+    c.start(QStringLiteral("xscreensaver-command"), args);
+    if (!c.waitForFinished(10000)) {
+        c.kill();
+        c.waitForFinished(2000);
+        return {};
+    }
+    return QString::fromUtf8(c.readAllStandardOutput());
+}
+
+QString XScreenSaver::state() const {
+    static const QRegularExpression said(QStringLiteral("screen (blanked|non-blanked|locked) since"));
+    return said.match(command({QStringLiteral("-time")})).captured(1);
 }
 
 QString Xvfb::xdotool(const QStringList& args, int timeoutMs) const {

@@ -124,7 +124,8 @@ bool waitFor(const std::function<bool()>& pred, int timeoutMs);
 // A private X server on a free display, for GUI end-to-end tests.
 class Xvfb {
 public:
-    Xvfb();
+    // extraArgs go to the server as they are ("-extension", "DPMS").
+    explicit Xvfb(const QStringList& extraArgs = {});
     ~Xvfb();
     bool ok() const { return !display_.isEmpty(); }
     QString display() const { return display_; }
@@ -154,6 +155,31 @@ private:
     QString display_;
     std::unique_ptr<QProcess> server_;
     std::unique_ptr<QProcess> wm_;
+};
+
+// A real xscreensaver on a private X server, as a desktop without GNOME or
+// KDE has it: blanking, and locking where asked to. xscreensaver will not
+// lock for root, so a locking one runs as the user nobody where the test runs
+// as root. Its helpers reach no bus; it is ended with the object.
+class XScreenSaver {
+public:
+    XScreenSaver(const Xvfb& x, bool lock);
+    ~XScreenSaver();
+    XScreenSaver(const XScreenSaver&) = delete;
+    XScreenSaver& operator=(const XScreenSaver&) = delete;
+    // Empty where it runs, else why not (a reason to skip).
+    QString problem() const { return problem_; }
+    // Runs xscreensaver-command on the display; its standard output.
+    QString command(const QStringList& args) const;
+    // What "-time" says of the screen: "blanked", "non-blanked", "locked",
+    // or empty where it does not answer.
+    QString state() const;
+
+private:
+    QTemporaryDir home_;
+    QString display_;
+    QProcess p_;
+    QString problem_;
 };
 
 // A private D-Bus system bus (its own dbus-daemon) with python3-dbusmock's
