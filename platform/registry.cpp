@@ -228,8 +228,9 @@ struct StoredValue {
 
 // The entries of the keys that are one key to this program (their paths
 // differ only in letter case or in backslashes at either end), by folded
-// path, in the order of the file's object. A value name that occurs more than
-// once there reads as its first readable entry.
+// path, in the store's order (keys and names sorted as JSON objects keep
+// them). A value name that occurs more than once there reads as its first
+// readable entry.
 QHash<QString, QList<StoredValue>> storedValues(const QJsonObject& keys) {
     QHash<QString, QList<StoredValue>> out;
     for (auto it = keys.begin(); it != keys.end(); ++it) {

@@ -258,7 +258,8 @@ TEST(FileRegistry, HalfUnderstoodEntriesAreKeptVerbatim) {
 
 // Keys that differ only in letter case are one key: every value of each can
 // be read, a rewrite makes them one without losing a value, and a value name
-// that both hold reads as the first in the file while the other stays.
+// that both hold reads as the first in the store's order while the other
+// stays.
 TEST(FileRegistry, KeysThatDifferOnlyInLetterCaseLoseNoValue) {
     Files files;
     ASSERT_TRUE(writeFile(files.machine(), R"({
