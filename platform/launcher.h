@@ -15,6 +15,10 @@ public:
     // False when the program could not be started (missing, not executable).
     virtual bool start(const QString& program, const QStringList& arguments, WindowStyle style,
                        const QString& workingDirectory) = 0;
+    // Starts the program file held open by `fd` (opened for reading), so that
+    // exactly what was opened runs, whatever its path names by then. `path` is
+    // the name the program is started under.
+    virtual bool startOpened(int fd, const QString& path, WindowStyle style, const QString& workingDirectory) = 0;
     // Opens an address in the desktop's browser; the result is a hint only.
     virtual bool openUrl(const QString& address) = 0;
 
@@ -25,6 +29,7 @@ class ProcessLauncher : public Launcher {
 public:
     bool start(const QString& program, const QStringList& arguments, WindowStyle style,
                const QString& workingDirectory) override;
+    bool startOpened(int fd, const QString& path, WindowStyle style, const QString& workingDirectory) override;
     bool openUrl(const QString& address) override;
 };
 
@@ -37,9 +42,11 @@ public:
         QStringList arguments;
         WindowStyle style;
         QString workingDirectory;
+        QByteArray content;  // for a start by descriptor, what it held
     };
     bool start(const QString& program, const QStringList& arguments, WindowStyle style,
                const QString& workingDirectory) override;
+    bool startOpened(int fd, const QString& path, WindowStyle style, const QString& workingDirectory) override;
     bool openUrl(const QString& address) override;
 
     // File names (last path element) of the recorded starts.

@@ -2,7 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "textfile.h"
 
 namespace tiko {
 
@@ -33,14 +34,7 @@ bool XbelRecentDocuments::clear() {
     if (!QFileInfo::exists(file_)) return true;
     // Replaced in one step, so a reader never sees half a document; the
     // file keeps its permissions.
-    QSaveFile out(file_);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    const QByteArray doc = emptyDocument();
-    if (out.write(doc) != doc.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return replaceFile(file_, emptyDocument());
 }
 
 }  // namespace tiko

@@ -3,12 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <cctype>
 #include <optional>
+#include <utility>
 
 #include "textfile.h"
 
@@ -144,20 +147,39 @@ QJsonObject valueToJson(const RegValue& v) {
     return o;
 }
 
+// A whole number of JSON within [0, max], or nothing.
+std::optional<quint32> wholeNumber(const QJsonValue& j, double max) {
+    if (!j.isDouble()) return std::nullopt;
+    const double d = j.toDouble();
+    if (d < 0 || d > max || d != double(qint64(d))) return std::nullopt;
+    return quint32(d);
+}
+
+// Reads an entry only where it says exactly what it holds: a text that is a
+// string, a whole dword in range, hex digits in pairs. Anything else is kept
+// as it stands but not read, so that no rewrite turns it into other bytes.
 bool valueFromJson(const QJsonValue& j, RegValue& v) {
     if (!j.isObject()) return false;
     const QJsonObject o = j.toObject();
-    const double type = o.value(QStringLiteral("type")).toDouble(-1);
-    if (type < 0 || type > 0xffffffffu) return false;
-    v.type = quint32(type);
+    const std::optional<quint32> type = wholeNumber(o.value(QStringLiteral("type")), 0xffffffffu);
+    if (!type) return false;
+    v.type = *type;
     if (o.contains(QStringLiteral("text"))) {
-        v.data = o.value(QStringLiteral("text")).toString().toUtf8();
+        const QJsonValue text = o.value(QStringLiteral("text"));
+        if (!text.isString()) return false;
+        v.data = text.toString().toUtf8();
     } else if (o.contains(QStringLiteral("dword"))) {
-        const double d = o.value(QStringLiteral("dword")).toDouble(-1);
-        if (d < 0 || d > 0xffffffffu) return false;
-        v.data = RegValue::dword(quint32(d)).data;
+        const std::optional<quint32> d = wholeNumber(o.value(QStringLiteral("dword")), 0xffffffffu);
+        if (!d) return false;
+        v.data = RegValue::dword(*d).data;
     } else {
-        v.data = QByteArray::fromHex(o.value(QStringLiteral("hex")).toString().toLatin1());
+        const QJsonValue hex = o.value(QStringLiteral("hex"));
+        if (!hex.isUndefined() && !hex.isString()) return false;
+        const QByteArray digits = hex.toString().toLatin1();
+        if (digits.size() % 2 != 0) return false;
+        for (char c : digits)
+            if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+        v.data = QByteArray::fromHex(digits);
     }
     return true;
 }
@@ -194,32 +216,90 @@ std::optional<QJsonObject> readStore(const QString& file) {
 
 QByteArray FileRegistry::serialize(const Hive& hive) { return serialize(hive, {}); }
 
-QByteArray FileRegistry::serialize(const Hive& hive, const QJsonObject& original) {
-    // What the store held but this program cannot read (entries of other
-    // types or shapes, written by a newer version or by hand) stays as it was.
-    QJsonObject keys;
-    QHash<QString, QJsonObject> unknownValues;  // by folded key path
-    const QJsonObject oldKeys = original.value(QStringLiteral("keys")).toObject();
-    for (auto it = oldKeys.begin(); it != oldKeys.end(); ++it) {
+namespace {
+
+// One value entry of a store file, as it stands there.
+struct StoredValue {
+    QString key;   // the key's spelling in the file
+    QString name;  // the value's spelling
+    QJsonValue json;
+    std::optional<RegValue> value;  // where this program can read it
+};
+
+// The entries of the keys that are one key to this program (their paths
+// differ only in letter case or in backslashes at either end), by folded
+// path, in the store's order (keys and names sorted as JSON objects keep
+// them). A value name that occurs more than once there reads as its first
+// readable entry.
+QHash<QString, QList<StoredValue>> storedValues(const QJsonObject& keys) {
+    QHash<QString, QList<StoredValue>> out;
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
         const QString path = normalKey(it.key());
-        if (path.isEmpty() || !it.value().isObject()) {
-            keys.insert(it.key(), it.value());
-            continue;
-        }
+        if (path.isEmpty() || !it.value().isObject()) continue;
+        QList<StoredValue>& list = out[lowered(path)];
         const QJsonObject values = it.value().toObject();
         for (auto v = values.begin(); v != values.end(); ++v) {
-            RegValue ignored;
-            if (!valueFromJson(v.value(), ignored)) unknownValues[lowered(path)].insert(v.key(), v.value());
+            RegValue value;
+            list.append({it.key(), v.key(), v.value(),
+                         valueFromJson(v.value(), value) ? std::optional<RegValue>(value) : std::nullopt});
         }
     }
+    return out;
+}
+
+}  // namespace
+
+QByteArray FileRegistry::serialize(const Hive& hive, const QJsonObject& original) {
+    // What the store held but this program cannot read (entries of other
+    // types or shapes, written by a newer version or by hand) stays as it
+    // was, and so does every value that this write leaves unchanged. Keys that
+    // are one key to this program become one, except for values whose names
+    // occur more than once among them: those stay where they were, so that
+    // the same one is read and none is lost.
+    const QJsonObject oldKeys = original.value(QStringLiteral("keys")).toObject();
+    QJsonObject keys;
+    for (auto it = oldKeys.begin(); it != oldKeys.end(); ++it)
+        if (normalKey(it.key()).isEmpty() || !it.value().isObject()) keys.insert(it.key(), it.value());
+    QHash<QString, QList<StoredValue>> stored = storedValues(oldKeys);
+
     for (const auto& k : hive) {
-        QJsonObject values;
-        const QJsonObject unknown = unknownValues.take(lowered(k.path));
-        for (auto u = unknown.begin(); u != unknown.end(); ++u)
-            if (findValue(k, u.key()) < 0) values.insert(u.key(), u.value());
-        for (const auto& [name, value] : k.values) values.insert(name, valueToJson(value));
-        keys.insert(k.path, values);
+        const QList<StoredValue> entries = stored.take(lowered(k.path));
+        QHash<QString, int> count;              // entries by folded value name
+        QHash<QString, const RegValue*> read;   // what was read, by folded name
+        for (const StoredValue& e : entries) {
+            const QString name = lowered(e.name);
+            ++count[name];
+            if (e.value && !read.contains(name)) read.insert(name, &*e.value);
+        }
+        QSet<QString> unchanged, written;
+        for (const auto& [name, value] : k.values) {
+            const RegValue* before = read.value(lowered(name));
+            (before && *before == value ? unchanged : written).insert(lowered(name));
+        }
+
+        QJsonObject merged;
+        QHash<QString, QJsonObject> apart;  // by the key's spelling in the file
+        for (const StoredValue& e : entries) {
+            const QString name = lowered(e.name);
+            // Written anew, or read before and deleted since.
+            if (written.contains(name) || (read.contains(name) && !unchanged.contains(name))) continue;
+            if (count.value(name) > 1 && e.key != k.path)
+                apart[e.key].insert(e.name, e.json);
+            else
+                merged.insert(e.name, e.json);
+        }
+        for (const auto& [name, value] : k.values)
+            if (written.contains(lowered(name))) merged.insert(name, valueToJson(value));
+        keys.insert(k.path, merged);
+        for (auto a = apart.begin(); a != apart.end(); ++a) keys.insert(a.key(), a.value());
     }
+    // Keys no longer in the hive are kept as they were.
+    for (const QList<StoredValue>& entries : std::as_const(stored))
+        for (const StoredValue& e : entries) {
+            QJsonObject values = keys.value(e.key).toObject();
+            values.insert(e.name, e.json);
+            keys.insert(e.key, values);
+        }
     QJsonObject root = original;
     root.insert(QStringLiteral("format"), kFormat);
     root.insert(QStringLiteral("keys"), keys);
@@ -237,7 +317,8 @@ Registry::Hive FileRegistry::parse(const QJsonObject& root) {
     for (auto it = keys.begin(); it != keys.end(); ++it) {
         const QString path = normalKey(it.key());
         if (path.isEmpty() || !it.value().isObject()) continue;
-        // Names that differ only in letter case are one key (and one value).
+        // Names that differ only in letter case are one key (and one value,
+        // the first that can be read).
         Key* k = findKey(hive, path);
         if (!k) {
             hive.append({path, {}});
@@ -246,12 +327,8 @@ Registry::Hive FileRegistry::parse(const QJsonObject& root) {
         const QJsonObject values = it.value().toObject();
         for (auto v = values.begin(); v != values.end(); ++v) {
             RegValue value;
-            if (!valueFromJson(v.value(), value)) continue;
-            const int i = findValue(*k, v.key());
-            if (i >= 0)
-                k->values[i].second = value;
-            else
-                k->values.append({v.key(), value});
+            if (!valueFromJson(v.value(), value) || findValue(*k, v.key()) >= 0) continue;
+            k->values.append({v.key(), value});
         }
     }
     return hive;
@@ -269,14 +346,7 @@ bool FileRegistry::save(RegRoot root, const Hive& hive) {
     const std::optional<QJsonObject> original = readStore(file);
     if (!original) return false;
     if (!QDir().mkpath(QFileInfo(file).absolutePath())) return false;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    const QByteArray data = serialize(hive, *original);
-    if (out.write(data) != data.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return replaceFile(file, serialize(hive, *original));
 }
 
 bool FakeRegistry::save(RegRoot root, const Hive& h) {

@@ -80,7 +80,9 @@ public:
     static QString defaultUserFile();
 
     // The file format, shared with tests. Written over an original store,
-    // the entries of the original that this store cannot read are kept.
+    // the entries of the original that this store cannot read, and those the
+    // write leaves unchanged, are kept as they stand; keys whose names differ
+    // only in letter case become one without losing a value.
     static QByteArray serialize(const Hive& hive);
     static QByteArray serialize(const Hive& hive, const QJsonObject& original);
     static Hive parse(const QByteArray& json);

@@ -8,12 +8,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QSaveFile>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include "runtime/errors.h"
+#include "runtime/textfile.h"
 
 namespace tiko {
 
@@ -702,8 +702,7 @@ bool SystemdTaskScheduler::probeWake() {
     const QString timer = wakeProbeUnit() + QStringLiteral(".timer");
     const QString service = wakeProbeUnit() + QStringLiteral(".service");
     auto write = [this](const QString& file, const QString& text) {
-        QSaveFile out(path(file));
-        return out.open(QIODevice::WriteOnly) && out.write(text.toUtf8()) >= 0 && out.commit();
+        return replaceFile(path(file), text.toUtf8());
     };
     if (!QDir().mkpath(folder_) ||
         !write(service, QStringLiteral("[Unit]\nDescription=%1\n\n[Service]\nType=oneshot\nExecStart=/bin/true\n")
@@ -1093,11 +1092,7 @@ void SystemdTaskScheduler::saveTask(TaskData& d) {
                     QFile::link(b.link, p);
                 }
             } else {
-                QSaveFile out(p);
-                if (out.open(QIODevice::WriteOnly)) {
-                    out.write(b.content);
-                    out.commit();
-                }
+                replaceFile(p, b.content);
             }
         }
         systemctl({QStringLiteral("daemon-reload")});
@@ -1115,8 +1110,7 @@ void SystemdTaskScheduler::saveFiles(TaskData& d) {
     const Entry* e = find(d.name);
     const QString base = e && e->planner ? e->base : unitname::forTask(d.name);
     auto write = [this](const QString& file, const QString& text) {
-        QSaveFile out(path(file));
-        if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit())
+        if (!replaceFile(path(file), text.toUtf8()))
             raise(75, QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(path(file)));
     };
     const bool wake = (d.flags & taskflag::SystemRequired) && hasCalendarTrigger(d) && canWake();

@@ -3,10 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
-#include <cstdio>
-#include <unistd.h>
+#include "textfile.h"
 
 namespace tiko {
 
@@ -142,20 +140,14 @@ int DesktopEntryShellLink::fCreateShellLink(const QString& folder, const QString
     // Written complete and executable under a hidden name beside the old
     // launcher, then renamed over it: a desktop never sees half a file, a
     // failure leaves the old one in place, and a link of that name is
-    // replaced itself rather than written through.
-    QTemporaryFile file(dir + QStringLiteral("/.tiko-link-XXXXXX"));
-    if (!file.open()) return 0;
-    if (file.write(content) != content.size() || !file.flush()) return 0;
-    // Desktops start only launchers marked executable. GNOME's own
-    // "metadata::trusted" mark stays the user's decision and is not set here.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                             QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                             QFileDevice::ExeOther))
-        return 0;
-    ::fsync(file.handle());
-    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) return 0;
-    file.setAutoRemove(false);
-    return 1;
+    // replaced itself rather than written through. Desktops start only
+    // launchers marked executable. GNOME's own "metadata::trusted" mark stays
+    // the user's decision and is not set here.
+    const FileHandle written =
+        writeNewFile(path, content,
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                         QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    return written ? 1 : 0;
 }
 
 namespace desktopentry {

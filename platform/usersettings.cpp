@@ -1,6 +1,9 @@
 #include "usersettings.h"
 
 #include <QSettings>
+#include <QStandardPaths>
+
+#include "textfile.h"
 
 namespace tiko {
 
@@ -12,12 +15,22 @@ QString keyPath(const QString& section, const QString& key) {
     k.replace(u'/', u'_');
     return s + u'/' + k;
 }
+
+// The file QSettings keeps the application's settings in. Anything there but
+// a regular file (or a link to one) is neither read, which could block on a
+// pipe, nor replaced.
+bool usableFile(const QString& application) {
+    const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
+                         application + QStringLiteral("/settings.ini");
+    return !saveTarget(file).isEmpty();
+}
 }  // namespace
 
 std::shared_ptr<UserSettings> UserSettings::createDefault() { return std::make_shared<QtUserSettings>(); }
 
 QString QtUserSettings::get(const QString& application, const QString& section, const QString& key,
                             const QString& fallback) {
+    if (!usableFile(application)) return fallback;
     QSettings s(QSettings::IniFormat, QSettings::UserScope, application, QStringLiteral("settings"));
     const QVariant v = s.value(keyPath(section, key));
     return v.isValid() ? v.toString() : fallback;
@@ -25,6 +38,7 @@ QString QtUserSettings::get(const QString& application, const QString& section, 
 
 void QtUserSettings::save(const QString& application, const QString& section, const QString& key,
                           const QString& value) {
+    if (!usableFile(application)) return;
     QSettings s(QSettings::IniFormat, QSettings::UserScope, application, QStringLiteral("settings"));
     s.setValue(keyPath(section, key), value);
 }

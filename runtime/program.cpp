@@ -57,6 +57,10 @@ void Program::start(const QString& fileName, WindowStyle style) {
     if (!launcher().start(pathOf(fileName), {}, style, info_.programFolder)) raise(53);
 }
 
+void Program::startOpened(int fd, const QString& fileName, WindowStyle style) {
+    if (!launcher().startOpened(fd, pathOf(fileName), style, info_.programFolder)) raise(53);
+}
+
 void Program::startCommandLine(const QString& commandLine, WindowStyle style) {
     QStringList command;
     if (commandLine.trimmed().compare(kDisplaySettingsLine, Qt::CaseInsensitive) == 0) {

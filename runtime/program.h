@@ -64,6 +64,10 @@ public:
     // Starts a program of the program folder by its file name: detached, no
     // arguments, no wait, no check beforehand. A failed start raises error 53.
     void start(const QString& fileName, WindowStyle style = WindowStyle::Normal);
+    // Starts the program file held open by `fd` under its file name in the
+    // program folder: exactly what was opened runs, whatever the folder holds
+    // by then. A failed start raises error 53.
+    void startOpened(int fd, const QString& fileName, WindowStyle style = WindowStyle::Normal);
     // Starts a whole command line that is not a program of the folder. The
     // display control panel's screen-saver page maps to the desktop's settings.
     void startCommandLine(const QString& commandLine, WindowStyle style = WindowStyle::Normal);

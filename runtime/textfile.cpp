@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
+#include <cstdlib>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,24 +100,89 @@ bool mayWrite(const QString& path) {
     return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
 }
 
+QFileDevice::FileError errorOf(int err) {
+    return err == EACCES || err == EPERM || err == EROFS ? QFileDevice::PermissionsError : QFileDevice::WriteError;
+}
+
+bool writeAll(int fd, const QByteArray& content) {
+    qsizetype done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.constData() + done, size_t(content.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
+mode_t modeOf(QFileDevice::Permissions permissions) {
+    static const std::pair<QFileDevice::Permission, mode_t> bits[] = {
+        {QFileDevice::ReadOwner, S_IRUSR},  {QFileDevice::WriteOwner, S_IWUSR}, {QFileDevice::ExeOwner, S_IXUSR},
+        {QFileDevice::ReadGroup, S_IRGRP},  {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ExeGroup, S_IXGRP},
+        {QFileDevice::ReadOther, S_IROTH},  {QFileDevice::WriteOther, S_IWOTH}, {QFileDevice::ExeOther, S_IXOTH}};
+    mode_t mode = 0;
+    for (const auto& [permission, bit] : bits)
+        if (permissions & permission) mode |= bit;
+    return mode;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The file itself, in a folder that allows no new one: opened without
+// following a link and without blocking, and written only once it shows to
+// be a regular file.
+bool writeInPlace(const QString& target, const QByteArray& content, QFileDevice::FileError& error) {
+    const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        error = errorOf(errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok) error = QFileDevice::PermissionsError;
+    if (ok && (::ftruncate(fd, 0) != 0 || !writeAll(fd, content))) {
+        error = QFileDevice::WriteError;
+        ok = false;
+    }
+    ::close(fd);
+    return ok;
+}
+
 }  // namespace
+
+QString saveTarget(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    // Nothing there (or no way to it): the save itself finds out.
+    if (::lstat(name.constData(), &st) != 0) return path;
+    if (S_ISREG(st.st_mode)) return path;
+    if (!S_ISLNK(st.st_mode)) return {};
+    char* real = ::realpath(name.constData(), nullptr);
+    if (!real) return {};  // leads nowhere, or round in a circle
+    const QByteArray resolved(real);
+    ::free(real);
+    if (::lstat(resolved.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return QFile::decodeName(resolved);
+}
 
 bool replaceFile(const QString& path, const QByteArray& content, QFileDevice::FileError* error) {
     const auto fail = [error](QFileDevice::FileError e) {
         if (error) *error = e;
         return false;
     };
-    const QFileInfo info(path);
+    // The regular file itself, whatever links lead there, so that the save
+    // below never meets a link.
+    const QString target = saveTarget(path);
+    if (target.isEmpty()) return fail(QFileDevice::PermissionsError);
+    const QFileInfo info(target);
     // A file that may not be written stays, although its folder would let a
     // new file take its place.
-    if (info.exists() && !mayWrite(path)) return fail(QFileDevice::PermissionsError);
+    if (info.exists() && !mayWrite(target)) return fail(QFileDevice::PermissionsError);
     if (info.exists() && !mayWrite(info.absolutePath())) {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fail(f.error());
-        if (f.write(content) != content.size() || !f.flush()) return fail(QFileDevice::WriteError);
-        return true;
+        QFileDevice::FileError e = QFileDevice::NoError;
+        return writeInPlace(target, content, e) || fail(e);
     }
-    QSaveFile f(path);
+    QSaveFile f(target);
     if (!f.open(QIODevice::WriteOnly)) return fail(f.error());
     if (f.write(content) != content.size()) {
         f.cancelWriting();
@@ -123,6 +190,59 @@ bool replaceFile(const QString& path, const QByteArray& content, QFileDevice::Fi
     }
     if (!f.commit()) return fail(f.error());
     return true;
+}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+FileHandle::~FileHandle() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+FileHandle writeNewFile(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions,
+                      QFileDevice::FileError* error) {
+    const auto fail = [error](QFileDevice::FileError e) {
+        if (error) *error = e;
+        return FileHandle();
+    };
+    if (saveTarget(path).isEmpty()) return fail(QFileDevice::PermissionsError);
+    const QFileInfo info(path);
+    QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                        QStringLiteral(".XXXXXX"));
+    FileHandle out(::mkostemp(temp.data(), O_CLOEXEC));
+    if (!out) return fail(errorOf(errno));
+    // Read back through a descriptor of its own: one open for writing would
+    // keep a program from starting.
+    FileHandle in(::open(temp.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat written {}, opened {};
+    const bool ok = in && ::fstat(out.fd(), &written) == 0 && ::fstat(in.fd(), &opened) == 0 &&
+                    sameFile(written, opened) && writeAll(out.fd(), content) &&
+                    ::fchmod(out.fd(), modeOf(permissions)) == 0 && ::fsync(out.fd()) == 0;
+    out = FileHandle();
+    if (!ok) {
+        ::unlink(temp.constData());
+        return fail(QFileDevice::WriteError);
+    }
+    if (::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
+        const QFileDevice::FileError e = errorOf(errno);
+        ::unlink(temp.constData());
+        return fail(e);
+    }
+    return in;
+}
+
+bool removeWrittenFile(const QString& path, const FileHandle& written) {
+    struct stat there {}, ours {};
+    const QByteArray name = QFile::encodeName(path);
+    if (!written || ::fstat(written.fd(), &ours) != 0 || ::lstat(name.constData(), &there) != 0 ||
+        !sameFile(there, ours))
+        return false;
+    return ::unlink(name.constData()) == 0;
 }
 
 }  // namespace tiko

@@ -18,10 +18,55 @@ bool readRegularFile(const QString& path, QByteArray& out, qint64 maxBytes);
 // The same, but a larger file gives its first maxBytes bytes.
 bool readRegularFileStart(const QString& path, QByteArray& out, qint64 maxBytes);
 
+// The one rule of every writer of the suite: a save creates a new file or
+// replaces a regular one, also one that symbolic links lead to; anything else
+// at the path (a device, a pipe, a socket, a folder, a link to one of them or
+// to nothing) is refused and stays exactly as it is. The path is looked at,
+// not opened, so a pipe cannot block. Gives the file a save at `path` writes
+// (for a link, the regular file it leads to), or an empty string where the
+// save is refused.
+QString saveTarget(const QString& path);
+
 // Replaces a file's content through a temporary file that takes the old
 // one's place. Where the folder allows no new file but the file itself may be
 // written (a program folder on Linux), the file is written in place instead.
+// What saveTarget refuses fails with PermissionsError and is not touched.
 // On failure, error (where given) tells why.
 bool replaceFile(const QString& path, const QByteArray& content, QFileDevice::FileError* error = nullptr);
+
+// An open file descriptor, closed with its owner.
+class FileHandle {
+public:
+    FileHandle() = default;
+    explicit FileHandle(int fd) : fd_(fd) {}
+    FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle();
+
+    int fd() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// Writes a new file in `path`'s place: whole under a hidden name beside it,
+// with the given permissions, then renamed over the name. A link of that name
+// is replaced itself, never followed, and the name changes only once the whole
+// file is written. Refused as saveTarget refuses. Gives the new file opened
+// for reading, or a closed FileHandle (error, where given, tells why).
+FileHandle writeNewFile(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions,
+                      QFileDevice::FileError* error = nullptr);
+
+// Removes `path` only while it still is the file `written` holds open, so
+// that nothing put there meanwhile is deleted.
+bool removeWrittenFile(const QString& path, const FileHandle& written);
 
 }  // namespace tiko

@@ -12,6 +12,7 @@
 #include "mainwin/tools/formbetriebs.h"
 #include "mainwin/tools/win8help.h"
 #include "platform/processes.h"
+#include "textfile.h"
 
 namespace tiko {
 
@@ -281,25 +282,22 @@ void frmvknüe::RunHelperBatch(const QString& programFile, const QString& argume
     const QString path = batchFile();
     const QString workingDirectory = QDir::currentPath();
     auto& processes = program().services().get<Processes>();
-    {
-        QFile batch(path);
-        if (batch.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            // The file system's own bytes, so that the shell finds the path.
-            batch.write(QFile::encodeName(batchLine(programFile, arguments)));
-            program().sleep(100);
-            batch.close();
-            batch.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        } else {
-            program().sleep(100);
-        }
+    // A new file takes the name's place: a link called "Del.bat" is replaced,
+    // never written through, and only what was written here runs and goes.
+    // The file system's own bytes, so that the shell finds the path.
+    const FileHandle batch = writeNewFile(path, QFile::encodeName(batchLine(programFile, arguments)),
+                                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    program().sleep(100);
+    if (batch) {
+        // Run twice, as the file itself and through the user's shell.
+        processes.start({path}, ShowStyle::MinimizedFocus, workingDirectory);
+        QString shell = qEnvironmentVariable("SHELL");
+        if (shell.isEmpty()) shell = QStringLiteral("/bin/sh");
+        processes.start({shell, QStringLiteral("-c"), shellQuoted(path)}, ShowStyle::MinimizedFocus,
+                        workingDirectory);
     }
-    // Run twice, as the file itself and through the user's shell.
-    processes.start({path}, ShowStyle::MinimizedFocus, workingDirectory);
-    QString shell = qEnvironmentVariable("SHELL");
-    if (shell.isEmpty()) shell = QStringLiteral("/bin/sh");
-    processes.start({shell, QStringLiteral("-c"), shellQuoted(path)}, ShowStyle::MinimizedFocus, workingDirectory);
     program().sleep(3000);
-    QFile::remove(path);
+    removeWrittenFile(path, batch);
 }
 
 void frmvknüe::AppStartAndWait(const QString& commandLine, int windowStyle) {

@@ -1,10 +1,12 @@
 #include "module1upd.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSettings>
 #include <QUrl>
+#include <cerrno>
 #include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "mainwin/site.h"
 #include "platform/internet.h"
@@ -36,28 +38,17 @@ UpdateSource ReadUpdateSource(const QString& programFolder) {
     return source;
 }
 
-QString DownloadTarget(const QString& address, const QString& folder) {
-    const QString name = withoutExe(QUrl(address).fileName());
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return {};
-    return folder + u'/' + name;
-}
-
-bool DownloadFile(Program& program, InternetSession& inet, const QString& address, const QString& folder) {
+bool DownloadFile(Program& program, InternetSession& inet, const QString& address, const QString& target,
+                  FileHandle& saved) {
+    saved = FileHandle();
     if (inet.stillExecuting()) return false;
-    bool written = false;
-    const QString target = DownloadTarget(address, folder);
     const TransferResult r = inet.fetch(QUrl(address));
-    if (r.success() && !target.isEmpty()) {
-        // A fresh file: nothing of an earlier one is kept, neither its
-        // permissions nor a link it may have been.
-        QFile::remove(target);
-        QSaveFile file(target);
-        written = file.open(QIODevice::WriteOnly) && file.write(r.data) == r.data.size() && file.commit();
-    }
-    if (!written)
+    // Not executable until its signature checks out.
+    if (r.success()) saved = writeNewFile(target, r.data, QFile::ReadOwner | QFile::WriteOwner);
+    if (!saved)
         program.msgBox(QStringLiteral("An error has occured in the file transfer or write.  Please try again later."),
                        MsgButtons::OK, MsgIcon::Information);
-    return written;
+    return bool(saved);
 }
 
 bool SignatureValid(const QByteArray& data, const QByteArray& signature, const QByteArray& publicKey) {
@@ -69,20 +60,32 @@ bool SignatureValid(const QByteArray& data, const QByteArray& signature, const Q
                                        reinterpret_cast<const unsigned char*>(publicKey.constData())) == 0;
 }
 
-bool VerifyDownload(Program& program, InternetSession& inet, const QString& address, const QString& file,
-                    const QByteArray& publicKey) {
-    const TransferResult sig = inet.fetch(QUrl(UpdateSource::signatureAddress(address)));
-    QFile f(file);
-    bool valid = false;
-    if (sig.success() && f.open(QIODevice::ReadOnly)) {
-        valid = SignatureValid(f.readAll(), sig.data, publicKey);
-        f.close();
+namespace {
+
+// The whole file behind the descriptor, from its first byte.
+bool readAll(const FileHandle& file, QByteArray& out) {
+    out.clear();
+    char chunk[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(file.fd(), chunk, sizeof chunk, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        out.append(chunk, n);
+        at += n;
     }
-    if (valid)
-        valid = f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                 QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+}
+
+}  // namespace
+
+bool VerifyDownload(Program& program, InternetSession& inet, const QString& address, const QString& target,
+                    const FileHandle& saved, const QByteArray& publicKey) {
+    const TransferResult sig = inet.fetch(QUrl(UpdateSource::signatureAddress(address)));
+    QByteArray data;
+    bool valid = sig.success() && readAll(saved, data) && SignatureValid(data, sig.data, publicKey);
+    if (valid) valid = ::fchmod(saved.fd(), 0755) == 0;
     if (!valid) {
-        f.remove();
+        removeWrittenFile(target, saved);
         program.msgBox(QStringLiteral("Das Update konnte nicht überprüft werden: Die Signatur der heruntergeladenen "
                                       "Datei fehlt oder passt nicht.\r\n\r\nDie Datei wurde gelöscht und nicht gestartet."),
                        MsgButtons::OK, MsgIcon::Critical);

@@ -4,6 +4,8 @@
 #include <QSslCertificate>
 #include <QString>
 
+#include "runtime/textfile.h"
+
 namespace tiko {
 
 class InternetSession;
@@ -27,19 +29,24 @@ struct UpdateSource {
 
 UpdateSource ReadUpdateSource(const QString& programFolder);
 
-// The program file a download is written to: the address's last part in the
-// folder, as a program of the folder is named (without ".exe").
-QString DownloadTarget(const QString& address, const QString& folder);
+// The installer an update brings: saved, checked and started as this one
+// program file of the program folder, whatever the address calls it.
+inline const QString kInstallerFile = QStringLiteral("qorinstaller.exe");
 
-// Fetches the address and writes it, replacing any earlier file completely.
-// False, after telling the user, when the transfer or the write failed.
-bool DownloadFile(Program& program, InternetSession& inet, const QString& address, const QString& folder);
+// Fetches the address and saves it as `target`, a new file in place of any
+// earlier one: a link of that name is replaced, never followed, and anything
+// but a regular file there refuses the save. `saved` then holds the new file
+// open for reading. False, after telling the user, when the transfer or the
+// write failed.
+bool DownloadFile(Program& program, InternetSession& inet, const QString& address, const QString& target,
+                  FileHandle& saved);
 
-// Checks the downloaded file against its detached signature from the update
-// folder. Only a verified file becomes executable; anything else is deleted
-// and the user told that the update could not be verified.
-bool VerifyDownload(Program& program, InternetSession& inet, const QString& address, const QString& file,
-                    const QByteArray& publicKey);
+// Checks exactly the saved file, read through `saved`, against its detached
+// signature from the update folder. Only a verified file becomes executable;
+// anything else is deleted (where `target` still is that file) and the user
+// told that the update could not be verified.
+bool VerifyDownload(Program& program, InternetSession& inet, const QString& address, const QString& target,
+                    const FileHandle& saved, const QByteArray& publicKey);
 
 // Whether a detached Ed25519 signature of data checks out against the key.
 bool SignatureValid(const QByteArray& data, const QByteArray& signature, const QByteArray& publicKey);

@@ -132,10 +132,12 @@ void updater8::xpButton1_Click() {
     Timer1->setEnabled(true);
     Label1->show();
     Program& p = program();
-    const QString installer = DownloadTarget(installerAddress_, folder_);
-    bool ready = DownloadFile(p, *Inet, installerAddress_, folder_);
-    // The download is started only once its signature checks out.
-    if (ready) ready = VerifyDownload(p, *Inet, installerAddress_, installer, source_.publicKey);
+    // Saved under the name it is started by, checked and started through one
+    // descriptor: what runs is the file whose signature checked out.
+    const QString installer = p.pathOf(kInstallerFile);
+    FileHandle saved;
+    bool ready = DownloadFile(p, *Inet, installerAddress_, installer, saved);
+    if (ready) ready = VerifyDownload(p, *Inet, installerAddress_, installer, saved, source_.publicKey);
 
     // The main window takes every window of the program with it, this one
     // too; the steps below still run.
@@ -147,7 +149,7 @@ void updater8::xpButton1_Click() {
                                           QStringLiteral("Möchten sie das Update jetzt starten ?"),
                                       MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Update !"));
     if (answer == MsgResult::Yes)
-        p.start(QStringLiteral("qorinstaller.exe"));
+        p.startOpened(saved.fd(), kInstallerFile);
     else
         p.start(QStringLiteral("quorvel.exe"), WindowStyle::Minimized);
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
+#include <QRect>
+#include <QStandardPaths>
+#include <sys/stat.h>
 
 #include "e2e.h"
 
@@ -31,4 +35,38 @@ TEST(AdjustableEndToEnd, AutostartCountdownStartsItsActionAndEnds) {
     EXPECT_EQ(folder.started(), QStringList{QStringLiteral("sperren")});
     // The duration file was only read.
     EXPECT_EQ(readFile(folder.file(QStringLiteral("TextBox15.txt"))), QByteArray("00:00:02\r\n"));
+}
+
+// A duration file that is a pipe, saved from the countdown's window: the save
+// box says "Zugriff verweigert" at once, and the pipe stays a pipe.
+TEST(AdjustableEndToEnd, SavingOverAPipeIsRefusedAndLeavesIt) {
+    Xvfb x;
+    if (!x.ok()) GTEST_SKIP() << "no Xvfb";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "no xdotool";
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.copyProgram(QStringLiteral("tikosperren")));
+    folder.addStub(QStringLiteral("sperren"));
+    const QString pipe = folder.file(QStringLiteral("TextBox4.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    PrivateHome home;
+    QProcessEnvironment env = home.environment();
+    x.apply(env);
+    ProgramRun program(env, QProcess::ForwardedChannels);
+    ASSERT_TRUE(program.start(folder.file(QStringLiteral("tikosperren")), {}, folder.path()))
+        << program.error().toStdString();
+    const QString window = x.findWindow(QStringLiteral("Tiko-Sperren"), 20000);
+    ASSERT_FALSE(window.isEmpty()) << "the countdown window did not appear";
+
+    x.clickControl(window, 0, QRect(2520, 1080, 1935, 495));  // "Zeit übernehmen und Speichern"
+    const QString box = x.findWindow(QStringLiteral("Speichern Textbox"), 10000);
+    ASSERT_FALSE(box.isEmpty()) << "no save message";
+    x.pressKey(box, QStringLiteral("Return"));
+    EXPECT_TRUE(waitFor([&] { return x.findWindow(QStringLiteral("Speichern Textbox"), 100).isEmpty(); }, 5000));
+
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced";
+    EXPECT_FALSE(x.findWindow(QStringLiteral("Tiko-Sperren"), 100).isEmpty()) << "the window stays";
+    EXPECT_TRUE(folder.started().isEmpty());
 }

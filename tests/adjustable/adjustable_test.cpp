@@ -2,10 +2,16 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <sys/stat.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "adjustablecountdown.h"
 #include "builds.h"
@@ -14,6 +20,7 @@
 #include "module1.h"
 #include "shelllink.h"
 #include "testprogram.h"
+#include "textfile.h"
 #include "windoweffects.h"
 
 using namespace tiko;
@@ -570,12 +577,158 @@ TEST(AdjustableSave, FailureShowsTheSaveMessageAndKeepsTheText) {
         w.Combo2->setEditText(QStringLiteral("20"));
         w.Command1->click();
         ASSERT_EQ(a.t.dialogs->boxes.size(), 1);
-        EXPECT_EQ(a.t.dialogs->boxes[0].text, QStringLiteral("Fehler: 75\r\nFehler beim Zugriff auf Pfad/Datei"));
+        EXPECT_EQ(a.t.dialogs->boxes[0].text, QStringLiteral("Fehler: 70\r\nZugriff verweigert"));
         EXPECT_EQ(a.t.dialogs->boxes[0].title, QStringLiteral("Speichern Textbox"));
         EXPECT_EQ(a.window(), &w);
         EXPECT_TRUE(w.Text1->text().contains(QStringLiteral(":20:")));
         EXPECT_FALSE(w.tmrWait->enabled());
         EXPECT_FALSE(a.t->ended());
+    }
+}
+
+namespace {
+
+// What lies at a path, and where a link leads, to tell that a save left it
+// exactly as it was.
+struct Lying {
+    mode_t mode = 0;
+    ino_t inode = 0;
+    dev_t device = 0;
+    QString link;
+    mode_t targetMode = 0;
+    ino_t targetInode = 0;
+    bool operator==(const Lying&) const = default;
+};
+
+Lying lyingAt(const QString& path) {
+    Lying l;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return l;
+    l.mode = st.st_mode;
+    l.inode = st.st_ino;
+    l.device = st.st_rdev;
+    if (S_ISLNK(st.st_mode)) {
+        l.link = QFileInfo(path).symLinkTarget();
+        if (::lstat(QFile::encodeName(l.link).constData(), &st) == 0) {
+            l.targetMode = st.st_mode;
+            l.targetInode = st.st_ino;
+        }
+    }
+    return l;
+}
+
+QStringList listing(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+QString makeSocket(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (fd < 0 || size_t(name.size()) >= sizeof addr.sun_path) return QStringLiteral("no socket");
+    std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return bound ? QString() : QStringLiteral("bind failed");
+}
+
+// Something at the duration file's path that is no regular file. make()
+// puts it there, with anything it leads to beside it in `folder`; it gives
+// the reason to skip the row, or an empty text.
+struct NotAFile {
+    const char* what;
+    std::function<QString(const QString& path, const QString& folder)> make;
+};
+
+QString pipeAt(const QString& path) {
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? QString() : QStringLiteral("mkfifo failed");
+}
+
+QString linkTo(const QString& target, const QString& path, const QString& made) {
+    if (!made.isEmpty()) return made;
+    return QFile::link(target, path) ? QString() : QStringLiteral("no link");
+}
+
+class SaveRefusal : public ::testing::TestWithParam<NotAFile> {};
+
+}  // namespace
+
+// Saving never replaces what is not a regular file, directly or behind a
+// link: replaceFile and the duration file's save (its "Zugriff verweigert"
+// box) refuse at once and leave it exactly as it was.
+TEST_P(SaveRefusal, LeavesItAsItWas) {
+    for (const bool window : {false, true}) {
+        SCOPED_TRACE(window ? "the window's save" : "replaceFile");
+        Adj a(QStringLiteral("tikosperren"));
+        const QString path = a.durationPath();
+        const QString why = GetParam().make(path, a.cwd.path());
+        if (!why.isEmpty()) GTEST_SKIP() << GetParam().what << ": " << why.toStdString();
+        const Lying before = lyingAt(path);
+        const QStringList listed = listing(a.cwd.path());
+        QElapsedTimer clock;
+        clock.start();
+        if (window) {
+            auto& w = a.load();
+            a.t.dialogs->clear();
+            w.Combo2->setEditText(QStringLiteral("20"));
+            w.Command1->click();
+            ASSERT_EQ(a.t.dialogs->boxes.size(), 1);
+            EXPECT_EQ(a.t.dialogs->boxes[0].text, QStringLiteral("Fehler: 70\r\nZugriff verweigert"));
+            EXPECT_EQ(a.t.dialogs->boxes[0].title, QStringLiteral("Speichern Textbox"));
+            EXPECT_FALSE(a.t->ended());
+        } else {
+            QFileDevice::FileError error = QFileDevice::NoError;
+            EXPECT_FALSE(replaceFile(path, "00:20:10\r\n", &error));
+            EXPECT_EQ(error, QFileDevice::PermissionsError);
+        }
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(lyingAt(path), before);
+        EXPECT_EQ(listing(a.cwd.path()), listed) << "no temporary file is left";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SaveRefusal,
+    ::testing::Values(
+        NotAFile{"device", [](const QString& p, const QString&) { return test::makeZeroDevice(p); }},
+        NotAFile{"pipe", [](const QString& p, const QString&) { return pipeAt(p); }},
+        NotAFile{"socket", [](const QString& p, const QString&) { return makeSocket(p); }},
+        NotAFile{"folder",
+                 [](const QString& p, const QString&) { return QDir().mkdir(p) ? QString() : QStringLiteral("no mkdir"); }},
+        NotAFile{"link_to_device",
+                 [](const QString& p, const QString& f) {
+                     return linkTo(f + QStringLiteral("/zero"), p, test::makeZeroDevice(f + QStringLiteral("/zero")));
+                 }},
+        NotAFile{"link_to_pipe",
+                 [](const QString& p, const QString& f) {
+                     return linkTo(f + QStringLiteral("/pipe"), p, pipeAt(f + QStringLiteral("/pipe")));
+                 }},
+        NotAFile{"link_to_nothing",
+                 [](const QString& p, const QString& f) { return linkTo(f + QStringLiteral("/nirgends"), p, {}); }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A link to a regular file is saved through, as before: the link stays, the
+// file it leads to takes the new duration.
+TEST(AdjustableSave, ALinkToARegularFileIsSavedThrough) {
+    for (const bool window : {false, true}) {
+        SCOPED_TRACE(window ? "the window's save" : "replaceFile");
+        Adj a(QStringLiteral("tikosperren"));
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("dauer.txt"));
+        writeBytes(target, "00:05:00\r\n");
+        ASSERT_TRUE(QFile::link(target, a.durationPath()));
+        if (window) {
+            auto& w = a.load();
+            EXPECT_EQ(w.Text1->text(), QStringLiteral("00:05:00"));
+            w.Combo2->setEditText(QStringLiteral("20"));
+            w.Command1->click();
+            EXPECT_TRUE(a.t.dialogs->boxes.isEmpty()) << a.t.dialogs->texts().join(" | ").toStdString();
+        } else {
+            EXPECT_TRUE(replaceFile(a.durationPath(), "00:20:10\r\n"));
+        }
+        EXPECT_EQ(QFileInfo(a.durationPath()).symLinkTarget(), target);
+        EXPECT_EQ(readBytes(target), "00:20:10\r\n");
     }
 }
 
@@ -681,18 +834,26 @@ TEST(AdjustableSave, NegativePartsAreAWrongEntryAndStartNothing) {
     }
 }
 
-// A duration or flag file that never ends (a link to /dev/zero, a pipe) is no
-// file to read: the window opens at once, as without a saved duration's
-// countdown, and keeps its memory.
+// A duration or flag file that never ends (a link to an endless device of the
+// test's own, a pipe) is no file to read: the window opens at once, as
+// without a saved duration's countdown, and keeps its memory.
 TEST(AdjustableLoad, EndlessFilesAreNotRead) {
-    for (const char* target : {"/dev/zero", "pipe"}) {
+    for (const char* target : {"device", "pipe"}) {
         SCOPED_TRACE(target);
         Adj a(QStringLiteral("tikosperren1"));
+        const QString device = a.cwd.filePath(QStringLiteral("zero"));
+        if (QByteArray(target) == "device") {
+            const QString why = test::makeZeroDevice(device);
+            if (!why.isEmpty()) {
+                std::cout << "no device row: " << why.toStdString() << std::endl;
+                continue;
+            }
+        }
         for (const QString& path : {a.durationPath(), a.flagPath()}) {
             if (QByteArray(target) == "pipe")
                 ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
             else
-                ASSERT_TRUE(QFile::link(QString::fromUtf8(target), path));
+                ASSERT_TRUE(QFile::link(device, path));
         }
         QElapsedTimer clock;
         clock.start();

@@ -216,6 +216,93 @@ TEST(FileRegistry, UnknownEntriesSurviveARewriteVerbatim) {
     EXPECT_EQ(third.value("n"), QJsonObject({{"type", 4}, {"dword", 8}}));
 }
 
+// Entries this program reads only in part (a known type with fields of its
+// own, data that is no clean text, dword or hex pairs) are kept byte for byte
+// while other values change; those it cannot read exactly are not read.
+TEST(FileRegistry, HalfUnderstoodEntriesAreKeptVerbatim) {
+    Files files;
+    const QByteArray store = R"({
+        "format": "tiko-velbrand registry 1",
+        "keys": {
+            "software\\a": {
+                "Extra": {"type": 1, "text": "bleibt", "comment": "von Hand"},
+                "Hex": {"type": 3, "hex": "zz12"},
+                "OddHex": {"type": 3, "hex": "abc"},
+                "TextNumber": {"type": 1, "text": 5},
+                "Fraction": {"type": 4, "dword": 1.5},
+                "Changed": {"type": 1, "text": "alt", "comment": "geht mit"}
+            }
+        }
+    })";
+    ASSERT_TRUE(writeFile(files.machine(), store));
+    FileRegistry reg = files.open();
+    RegValue v;
+    ASSERT_TRUE(reg.queryValue(HKLM, "software\\a", "Extra", v));
+    EXPECT_EQ(v, RegValue::sz("bleibt"));
+    for (const char* unreadable : {"Hex", "OddHex", "TextNumber", "Fraction"})
+        EXPECT_FALSE(reg.queryValue(HKLM, "software\\a", unreadable, v)) << unreadable;
+
+    ASSERT_TRUE(reg.setValue(HKLM, "software\\a", "Changed", RegValue::sz("neu")));
+    ASSERT_TRUE(reg.setValue(HKLM, "software\\b", "New", RegValue::dword(1)));
+
+    const QJsonObject before =
+        QJsonDocument::fromJson(store).object().value("keys").toObject().value("software\\a").toObject();
+    const QJsonObject after =
+        QJsonDocument::fromJson(readAll(files.machine())).object().value("keys").toObject().value("software\\a").toObject();
+    for (const char* kept : {"Extra", "Hex", "OddHex", "TextNumber", "Fraction"})
+        EXPECT_EQ(after.value(kept), before.value(kept)) << kept;
+    EXPECT_EQ(after.value("Changed"), QJsonObject({{"type", 1}, {"text", "neu"}}));
+    ASSERT_TRUE(reg.queryValue(HKLM, "software\\a", "Extra", v));
+    EXPECT_EQ(v, RegValue::sz("bleibt"));
+}
+
+// Keys that differ only in letter case are one key: every value of each can
+// be read, a rewrite makes them one without losing a value, and a value name
+// that both hold reads as the first in the store's order while the other
+// stays.
+TEST(FileRegistry, KeysThatDifferOnlyInLetterCaseLoseNoValue) {
+    Files files;
+    ASSERT_TRUE(writeFile(files.machine(), R"({
+        "format": "tiko-velbrand registry 1",
+        "keys": {
+            "Software\\Tiko": {"a": {"type": 1, "text": "1"}, "same": {"type": 1, "text": "erste"},
+                                "X": {"type": 1, "text": "gross"}, "x": {"type": 1, "text": "klein"}},
+            "software\\tiko": {"b": {"type": 1, "text": "2"}, "same": {"type": 1, "text": "zweite"},
+                                "odd": {"type": "?"}}
+        }
+    })"));
+    FileRegistry reg = files.open();
+    const auto text = [&](const char* name) {
+        RegValue v;
+        return reg.queryValue(HKLM, "SOFTWARE\\TIKO", name, v) ? QString::fromUtf8(v.data) : QStringLiteral("<fehlt>");
+    };
+    const auto keys = [&] {
+        return QJsonDocument::fromJson(readAll(files.machine())).object().value("keys").toObject();
+    };
+    EXPECT_EQ(text("a"), "1");
+    EXPECT_EQ(text("b"), "2");
+    EXPECT_EQ(text("same"), "erste");
+    EXPECT_EQ(text("x"), "gross");
+
+    ASSERT_TRUE(reg.setValue(HKLM, "software\\TIKO", "c", RegValue::sz("3")));
+    for (const auto& [name, value] : {std::pair{"a", "1"}, {"b", "2"}, {"c", "3"}, {"same", "erste"}, {"x", "gross"}})
+        EXPECT_EQ(text(name), value) << name;
+    QJsonObject k = keys();
+    const QJsonObject merged = k.value("Software\\Tiko").toObject();
+    EXPECT_EQ(QStringList(merged.keys()), (QStringList{"X", "a", "b", "c", "odd", "same", "x"}));
+    EXPECT_EQ(merged.value("odd"), QJsonObject({{"type", "?"}}));
+    EXPECT_EQ(k.value("software\\tiko").toObject(), QJsonObject({{"same", QJsonObject({{"type", 1}, {"text", "zweite"}})}}));
+
+    // Writing or deleting a name means every entry of that name.
+    ASSERT_TRUE(reg.setValue(HKLM, "software\\tiko", "SAME", RegValue::sz("neu")));
+    EXPECT_EQ(text("same"), "neu");
+    ASSERT_TRUE(reg.deleteValue(HKLM, "software\\tiko", "X"));
+    EXPECT_EQ(text("x"), "<fehlt>");
+    k = keys();
+    EXPECT_FALSE(k.contains("software\\tiko"));
+    EXPECT_EQ(QStringList(k.value("Software\\Tiko").toObject().keys()), (QStringList{"a", "b", "c", "odd", "same"}));
+}
+
 TEST(FileRegistry, DefaultPlacesAndTheirVariables) {
     QTemporaryDir dir;
     const QByteArray oldMachine = qgetenv("TIKO_REGISTRY_MACHINE");

@@ -12,7 +12,8 @@ using namespace tiko::test;
 
 namespace {
 
-const QByteArray kInstaller = "#!/bin/sh\necho \"qorinstaller $*\" >> \"$(dirname \"$0\")/starts.log\"\n";
+// Started in the program folder, it notes itself in the start log there.
+const QByteArray kInstaller = "#!/bin/sh\necho \"qorinstaller $*\" >> starts.log\n";
 
 struct Answer {
     const char* name;
@@ -36,10 +37,14 @@ TEST_P(UpdateEndToEnd, CheckDownloadAndAnswer) {
     ProgramFolder folder;
     ASSERT_TRUE(folder.copyProgram(QStringLiteral("quorvel")));
     ASSERT_TRUE(QFile::copy(server.certificate(), folder.file(QStringLiteral("test-ca.pem"))));
+    // An address whose last part is no installer name ("x?" makes the rest a
+    // query), and an older unsigned installer in the folder that must never run.
     writeFile(folder.file(QStringLiteral("qorupdate.ini")),
               QStringLiteral("[Update]\nPublicKey=%1\nAddress=%2\nCaCertificates=test-ca.pem\n")
-                  .arg(signer.publicKey(), server.url(QStringLiteral("update/")))
+                  .arg(signer.publicKey(), server.url(QStringLiteral("update/x?")))
                   .toUtf8());
+    ASSERT_TRUE(writeScript(folder.file(QStringLiteral("qorinstaller")),
+                            QStringLiteral("echo unsigned >> \"$(dirname \"$0\")/starts.log\"")));
 
     PrivateHome home;
     ASSERT_TRUE(home.ok());
@@ -71,6 +76,7 @@ TEST_P(UpdateEndToEnd, CheckDownloadAndAnswer) {
     const QString question = x.findWindow(QStringLiteral("Update !"), 20000);
     ASSERT_FALSE(question.isEmpty()) << "no question after the download";
     EXPECT_EQ(readFile(folder.file(QStringLiteral("qorinstaller"))), kInstaller);
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("x"))));
     // Every window of the program has gone before the question.
     EXPECT_TRUE(x.findWindow(QStringLiteral("Quorvel 10"), 100).isEmpty());
     EXPECT_TRUE(x.findWindow(QStringLiteral("Quorvel Update"), 100).isEmpty());

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <functional>
 
 #include "mainwin/quorvex.h"
 #include "mainwin/tools/updater8.h"
@@ -30,8 +32,10 @@ class CountingDialogs : public FakeDialogs {
 public:
     Program* program = nullptr;
     QList<int> windowsAtBox;
+    std::function<void()> atBox;  // runs while a box is open
     MsgResult msgBox(const MsgBoxCall& call, QWidget* owner) override {
         windowsAtBox << (program ? program->loadedForms().size() : -1);
+        if (atBox) atBox();
         return FakeDialogs::msgBox(call, owner);
     }
 };
@@ -177,6 +181,7 @@ TEST(UpdateWindow, ASignedDownloadIsWrittenAndAskedAboutAfterEveryWindowClosed) 
         const FakeLauncher::Start& s = rig.t.launcher->starts.first();
         if (answer == MsgResult::Yes) {
             EXPECT_EQ(s.program, rig.file(QStringLiteral("qorinstaller")));
+            EXPECT_EQ(s.content, kInstaller) << "started through the file that was checked";
             EXPECT_EQ(s.style, WindowStyle::Normal);
         } else {
             EXPECT_EQ(s.program, rig.file(QStringLiteral("quorvel")));
@@ -186,6 +191,24 @@ TEST(UpdateWindow, ASignedDownloadIsWrittenAndAskedAboutAfterEveryWindowClosed) 
         EXPECT_EQ(rig.internet->fetched, (QStringList{kFolder + QStringLiteral("qorinstaller.exe"),
                                                       kFolder + QStringLiteral("qorinstaller.exe.sig")}));
     }
+}
+
+// What starts is the file whose signature checked out, even when the
+// program folder holds another "qorinstaller" by the time the user answers.
+TEST(UpdateWindow, TheFileStartedIsTheFileThatWasChecked) {
+    Rig rig;
+    rig.offerSignedInstaller();
+    const QString installer = rig.file(QStringLiteral("qorinstaller"));
+    rig.dialogs->atBox = [&] {
+        QFile::remove(installer);
+        writeScript(installer, QStringLiteral("echo untergeschoben"));
+    };
+    updater8& w = rig.openFromMainWindow();
+    rig.dialogs->answers = {MsgResult::Yes};
+    w.xpButton1->click();
+    ASSERT_EQ(rig.t.launcher->starts.size(), 1) << rig.texts().join(u'|').toStdString();
+    EXPECT_EQ(rig.t.launcher->starts.first().program, installer);
+    EXPECT_EQ(rig.t.launcher->starts.first().content, kInstaller);
 }
 
 struct Unverified {
@@ -296,6 +319,36 @@ TEST_F(AgainstServer, UpdateFoundDownloadedVerifiedAndStarted) {
     ASSERT_EQ(rig.texts().size(), 2) << rig.texts().join(u'|').toStdString();
     EXPECT_EQ(rig.dialogs->boxes.last().title, QStringLiteral("Update !"));
     ASSERT_EQ(rig.t.launcher->names(), QStringList{QStringLiteral("qorinstaller")});
+    EXPECT_TRUE(rig.t->ended());
+}
+
+// An update folder whose address ends in another name ("x?" turns the rest
+// into a query): the download is still saved, checked and started as
+// "qorinstaller", and an older unsigned "qorinstaller" in the folder never
+// runs.
+TEST_F(AgainstServer, TheVerifiedInstallerRunsWhateverTheAddressEndsIn) {
+    rig.writeSettings(server.url(QStringLiteral("update/x?")), rig.signer.publicKey(),
+                      QStringLiteral("CaCertificates=test-ca.pem\n"));
+    // Run for real: each installer notes itself in the program folder, its
+    // working folder.
+    const QByteArray installer = "#!/bin/sh\necho verified >> starts.log\n";
+    server.put(QStringLiteral("qorinstaller.exe"), installer);
+    server.put(QStringLiteral("qorinstaller.exe.sig"), rig.signer.sign(installer));
+    writeScript(rig.file(QStringLiteral("qorinstaller")), QStringLiteral("echo old >> starts.log"));
+    rig.t->services().set<Launcher>(std::make_shared<ProcessLauncher>());
+
+    updater8& w = rig.openFromMainWindow();
+    rig.dialogs->answers = {MsgResult::Yes};
+    w.xpButton1->click();
+    ASSERT_EQ(rig.texts().size(), 1) << rig.texts().join(u'|').toStdString();
+    EXPECT_EQ(rig.dialogs->boxes.last().title, QStringLiteral("Update !"));
+    const QString log = rig.file(QStringLiteral("starts.log"));
+    EXPECT_TRUE(waitFor([&] { return !readFile(log).isEmpty(); }, 10000)) << "nothing ran";
+    QThread::msleep(300);
+    EXPECT_EQ(readFile(log), "verified\n");
+    EXPECT_EQ(readFile(rig.file(QStringLiteral("qorinstaller"))), installer);
+    EXPECT_FALSE(QFileInfo::exists(rig.file(QStringLiteral("x"))));
+    EXPECT_EQ(rig.t->errorCount(), 0);
     EXPECT_TRUE(rig.t->ended());
 }
 

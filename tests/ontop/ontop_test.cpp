@@ -505,7 +505,8 @@ TEST(OnTopBadInput, StoredSettingsThatAreNoNumberEndTheProgram) {
 }
 
 TEST(OnTopBadInput, AFailedSaveShowsTheSaveErrorBox) {
-    const QString expected = QStringLiteral("Fehler: 75\r\n") + errorText(75);
+    // A folder where the file should be is refused like a file that may not be written.
+    const QString expected = QStringLiteral("Fehler: 70\r\n") + errorText(70);
     {
         // "Einstellung Übernehmen, Speichern und Starten": the window stays, the countdown goes on.
         Pin p(QStringLiteral("pinnatiksperren"));

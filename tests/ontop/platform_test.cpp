@@ -7,9 +7,12 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include "e2e.h"
 #include "keystrokes.h"
@@ -213,4 +216,31 @@ TEST(OnTopPlatform, UserSettingsKeepOneSectionPerBuild) {
     const QByteArray file = readFile(iso.config.path() + QStringLiteral("/tiko-velbrand/settings.ini"));
     EXPECT_TRUE(file.contains("[Optionensperren]\nchkSound.Value=1")) << file.toStdString();
     EXPECT_TRUE(file.contains("[Optionenstandby]\nchkSound.Value=0")) << file.toStdString();
+}
+
+// A settings file that is a pipe, directly or behind a link, is neither read
+// (which would block) nor replaced: reads give the fallback, saves leave it.
+TEST(OnTopPlatform, UserSettingsLeaveAPipeAlone) {
+    const Isolation& iso = isolation();
+    for (const bool behindLink : {false, true}) {
+        SCOPED_TRACE(behindLink ? "link to a pipe" : "pipe");
+        const QString application = behindLink ? QStringLiteral("tiko-link") : QStringLiteral("tiko-pipe");
+        const QString file = iso.config.path() + u'/' + application + QStringLiteral("/settings.ini");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        const QString pipe = behindLink ? iso.config.path() + QStringLiteral("/pipe") : file;
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        if (behindLink) ASSERT_TRUE(QFile::link(pipe, file));
+        QElapsedTimer t;
+        t.start();
+        QtUserSettings s;
+        EXPECT_EQ(s.get(application, QStringLiteral("Optionensperren"), QStringLiteral("chkSound.Value"),
+                        QStringLiteral("0")),
+                  QStringLiteral("0"));
+        s.save(application, QStringLiteral("Optionensperren"), QStringLiteral("chkSound.Value"), QStringLiteral("1"));
+        EXPECT_LT(t.elapsed(), 5000);
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        EXPECT_EQ(QFileInfo(file).isSymLink(), behindLink);
+    }
 }

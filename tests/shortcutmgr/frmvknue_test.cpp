@@ -8,8 +8,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <sys/stat.h>
 
 #include "confirmwindows.h"
+#include "e2e.h"
 #include "mainwin/quorvex.h"
 #include "mainwin/tools/formbetriebs.h"
 #include "mainwin/tools/frmabout2.h"
@@ -674,6 +676,60 @@ TEST(BatchButtons, AnUnwritableProgramFolderIsSilent) {
     EXPECT_EQ(b.program->errorCount(), 0);
     EXPECT_TRUE(b.program->isLoaded<frmvknüe>());
     EXPECT_FALSE(b.program->ended());
+}
+
+// A link named "Del.bat" is replaced by the batch file, never written
+// through: the file it leads to keeps its content and permissions, and only
+// the batch file that was written is deleted, not what took its name.
+TEST(BatchButtons, ALinkNamedDelBatIsReplacedNotFollowed) {
+    BatchRig b;
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("wichtig.sh"));
+    ASSERT_TRUE(tiko::test::writeScript(victim, QStringLiteral("echo wichtig")));
+    const QByteArray victimBefore = tiko::test::readFile(victim);
+    const QFile::Permissions victimPermissions = QFile::permissions(victim);
+    ASSERT_TRUE(QFile::link(victim, b.batch()));
+    // The name taken by another file once both starts have happened.
+    b.rig.processes->onStart = [&b](const FakeProcesses::Start&) {
+        b.seen << tiko::test::readFile(b.batch());
+        if (b.seen.size() == 2) {
+            QFile::remove(b.batch());
+            tiko::test::writeFile(b.batch(), "fremd\n");
+        }
+    };
+
+    frmvknüe& w = b.open();
+    w.xpButton15->click();
+    ASSERT_EQ(b.rig.processes->starts.size(), 2);
+    EXPECT_TRUE(b.seen.value(0).startsWith("qorrunner  ")) << b.seen.value(0).toStdString();
+    EXPECT_EQ(b.seen.value(1), b.seen.value(0));
+    EXPECT_EQ(tiko::test::readFile(victim), victimBefore);
+    EXPECT_EQ(QFile::permissions(victim), victimPermissions);
+    EXPECT_EQ(tiko::test::readFile(b.batch()), "fremd\n") << "only the written file goes";
+}
+
+// A pipe named "Del.bat" (or a link to one) is no file to write: nothing is
+// started, nothing hangs, and the pipe stays.
+TEST(BatchButtons, APipeNamedDelBatIsLeftAloneAndNothingRuns) {
+    for (const bool behindLink : {false, true}) {
+        SCOPED_TRACE(behindLink ? "link to a pipe" : "pipe");
+        BatchRig b;
+        QTemporaryDir elsewhere;
+        const QString pipe = behindLink ? elsewhere.filePath(QStringLiteral("pipe")) : b.batch();
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        if (behindLink) ASSERT_TRUE(QFile::link(pipe, b.batch()));
+        QElapsedTimer clock;
+        clock.start();
+        frmvknüe& w = b.open();
+        w.xpButton10->click();
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_TRUE(b.rig.processes->starts.isEmpty());
+        EXPECT_TRUE(b.rig.dialogs->boxes.isEmpty());
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        EXPECT_EQ(QFileInfo(b.batch()).isSymLink(), behindLink);
+    }
 }
 
 TEST(BatchButtons, TheBatchFileRunsQorrunnerTwiceWithThePathAsOneArgument) {

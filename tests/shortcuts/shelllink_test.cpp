@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 #include "shelllink.h"
 #include "userhome.h"
@@ -238,6 +239,14 @@ TEST(ShellLink, UnwritableFolderOrTakenNameFails) {
     EXPECT_EQ(write(kQuickLaunch, "Timer", "/bin/true"), 0);
     EXPECT_TRUE(QFileInfo(user.applications() + "/Timer.desktop").isDir());
     EXPECT_EQ(TempUser::entriesIn(user.applications()), QStringList{});
+
+    // Nor one taken by a pipe, which stays a pipe.
+    const QByteArray pipe = QFile::encodeName(user.applications() + "/Uhr.desktop");
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    EXPECT_EQ(write(kQuickLaunch, "Uhr", "/bin/true"), 0);
+    struct stat st {};
+    ASSERT_EQ(::lstat(pipe.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(FakeShellLink, RecordsAndAnswers) {

@@ -3,7 +3,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <grp.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace tiko::test {
@@ -64,6 +68,13 @@ bool ReadOnlyFolder::ok() const {
     probe.close();
     probe.remove();
     return false;
+}
+
+QString makeZeroDevice(const QString& path) {
+    if (::geteuid() != 0) return QStringLiteral("only root may make a device node");
+    if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, ::makedev(1, 5)) != 0)
+        return QStringLiteral("mknod: ") + QString::fromLocal8Bit(::strerror(errno));
+    return {};
 }
 
 }  // namespace tiko::test

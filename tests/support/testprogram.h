@@ -57,4 +57,11 @@ private:
     gid_t gid_ = 0;
 };
 
+// Makes a character device at `path` that reads like /dev/zero, endless
+// zeros, for tests of files that are no regular files: a test points its
+// writes at a node of its own folder, never at a device of the machine. Only
+// root may make one; otherwise, and when the system refuses, it gives the
+// reason to skip, else an empty text.
+QString makeZeroDevice(const QString& path);
+
 }  // namespace tiko::test

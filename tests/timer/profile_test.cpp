@@ -3,8 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <iostream>
+#include <sys/stat.h>
 
 #include "profile.h"
+#include "testprogram.h"
 
 using namespace tiko;
 
@@ -117,11 +120,28 @@ TEST_F(ProfileFile, OtherSectionsSurviveASaveByteForByte) {
     EXPECT_EQ(bytes(), expected + "\r\nneu=6\r\n");
 }
 
-// A file that is no regular file (a link to an endless device) is neither
-// read nor written, and costs no time.
+// A file that is no regular file (a link to an endless device or to a pipe,
+// both of the test's own folder) is neither read nor written, and costs no
+// time.
 TEST_F(ProfileFile, LinkToAnEndlessDeviceIsLeftAlone) {
-    ASSERT_TRUE(QFile::link("/dev/zero", path));
-    EXPECT_EQ(profile::readString("S", "k", "vorgabe", path), "vorgabe");
-    EXPECT_FALSE(profile::writeString("S", "k", "v", path));
-    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    for (const char* kind : {"device", "pipe"}) {
+        SCOPED_TRACE(kind);
+        const QString target = dir.filePath(QString::fromLatin1(kind));
+        if (QByteArray(kind) == "device") {
+            const QString why = test::makeZeroDevice(target);
+            if (!why.isEmpty()) {
+                std::cout << "no device row: " << why.toStdString() << std::endl;
+                continue;
+            }
+        } else {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        }
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(target, path));
+        EXPECT_EQ(profile::readString("S", "k", "vorgabe", path), "vorgabe");
+        EXPECT_FALSE(profile::writeString("S", "k", "v", path));
+        EXPECT_TRUE(QFileInfo(path).isSymLink());
+        EXPECT_EQ(QFileInfo(path).symLinkTarget(), target);
+        EXPECT_FALSE(QFileInfo(target).isFile());
+    }
 }
