@@ -374,6 +374,7 @@ TEST(NoDisplayE2E, NoQtChatterOnlyOneLineOfTheirOwnOnFailure) {
         bool logind;
         const char* failure;  // the line's start; empty: succeeds silently
         bool runtimeDir = true;  // cron gives none
+        const char* platform = "";  // QT_QPA_PLATFORM; empty: none named
     };
     for (const Case& c : {Case{"ruhezustand", "", true, ""}, Case{"ruhezustand", ":9999", true, ""},
                           Case{"herunterfahren", "", false, "Herunterfahren: "},
@@ -381,9 +382,15 @@ TEST(NoDisplayE2E, NoQtChatterOnlyOneLineOfTheirOwnOnFailure) {
                           Case{"qorsaver", "", false, "Bildschirmschoner: "},
                           Case{"qorsaver", ":9999", false, "Bildschirmschoner: "},
                           Case{"qormonoff", "", false, "qorblankvista: "},
-                          Case{"qorbinempty", ":9999", false, "Papierkorb leeren: ", false}}) {
+                          Case{"qorbinempty", ":9999", false, "Papierkorb leeren: ", false},
+                          // A platform named for the user manager outlives the display.
+                          Case{"herunterfahren", "", false, "Herunterfahren: ", true, "xcb"},
+                          Case{"qorsaver", ":9999", false, "Bildschirmschoner: ", true, "xcb"},
+                          Case{"qormonoff", "", false, "qorblankvista: ", true, "wayland"},
+                          Case{"qorbinempty", "", false, "Papierkorb leeren: ", false, "xcb"}}) {
         QProcessEnvironment env = home.environment(c.logind ? withLogind : withoutLogind);
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (*c.platform) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(c.platform));
         if (*c.display) env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
         if (!c.runtimeDir) env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         const Outcome r = runProgram(QString::fromLatin1(c.program), env, {}, 20000);
@@ -399,6 +406,34 @@ TEST(NoDisplayE2E, NoQtChatterOnlyOneLineOfTheirOwnOnFailure) {
             EXPECT_EQ(r.err.count(u'\n'), 1) << c.program << " " << c.display << ": " << r.err.toStdString();
         }
     }
+}
+
+TEST(NoDisplayE2E, AQtPlatformNamedWithoutItsDisplayStillActs) {
+    MockBus bus;
+    ASSERT_TRUE(bus.ok());
+    PrivateHome home;
+    QDBusConnection c = connectTo(bus);
+    const QString session = addSession(c, QStringLiteral("n1"));
+    struct Case {
+        const char* program;
+        const char* platform;
+        const char* expected;
+    };
+    for (const Case& k : {Case{"abmelden", "xcb", "Terminate"}, Case{"herunterfahren", "xcb", "PowerOff False"},
+                          Case{"qorrebootforce", "xcb", "Reboot True"}, Case{"standby", "wayland", "Suspend False"}}) {
+        // As a scheduled task after log-out: no display, the desktop's platform still named.
+        QProcessEnvironment env = home.environment(bus);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(k.platform));
+        env.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("n1"));
+        const QString before = bus.calls();
+        const Outcome r = runProgram(QString::fromLatin1(k.program), env);
+        ASSERT_TRUE(r.finished) << k.program;
+        EXPECT_EQ(r.status, QProcess::NormalExit) << k.program;
+        EXPECT_EQ(r.exitCode, 0) << k.program << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << k.program << ": " << r.err.toStdString();
+        EXPECT_EQ(newStateChanges(bus, before), QStringList{QString::fromLatin1(k.expected)}) << k.program;
+    }
+    EXPECT_EQ(methodsCalledOn(c, kLogin1, session), QStringList{QStringLiteral("Terminate")});
 }
 
 // --- abmelden ---------------------------------------------------------------
