@@ -81,10 +81,8 @@ void LinuxSessionWatch::watch(std::function<void()> sessionEnds, std::function<v
                                       SLOT(prepareForShutdown(bool)));
     const bool removed = bus.connect(kLogin1, kManagerPath, kManager, QStringLiteral("SessionRemoved"), this,
                                      SLOT(sessionRemoved(QDBusMessage)));
-    // Without them only the signals tell us the session is over.
-    if (!shutdown || !removed)
-        qWarning("Das Ende der Sitzung wird von systemd-logind nicht gemeldet: %s",
-                 qPrintable(bus.lastError().message()));
+    // Without them only SIGHUP and SIGTERM tell us that the session is over.
+    if (!shutdown || !removed) qWarning("Das Ende der Sitzung wird von systemd-logind nicht gemeldet.");
     const QString path = sessionPath(nullptr);
     if (!path.isEmpty()) {
         QDBusMessage get = QDBusMessage::createMethodCall(kLogin1, path, QStringLiteral("org.freedesktop.DBus.Properties"),
