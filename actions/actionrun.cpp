@@ -21,8 +21,17 @@ void onlyQtErrors(QtMsgType type, const QMessageLogContext& context, const QStri
 }  // namespace
 
 void allowRunningWithoutDisplay() {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
     g_qtHandler = qInstallMessageHandler(onlyQtErrors);
+    const QString named = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (!named.isEmpty()) {
+        // A platform named for the whole user manager (QT_QPA_PLATFORM=xcb)
+        // still reaches a task that runs after log-out, when its display is
+        // gone; without a way out Qt aborts before we can say a word.
+        for (const QString& entry : named.split(u';', Qt::SkipEmptyParts))
+            if (entry.section(u':', 0, 0).trimmed() == QLatin1String("offscreen")) return;
+        qputenv("QT_QPA_PLATFORM", (named + QStringLiteral(";offscreen")).toLocal8Bit());
+        return;
+    }
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
     if (!wayland && !x11)

@@ -7,8 +7,8 @@
 namespace tiko::actions {
 
 // Lets a program that may run without a desktop (a scheduled task, a timer
-// after log-out) start all the same: where the environment names no Qt
-// platform, the usual one is tried first and a display-less one after it.
+// after log-out) start all the same: the Qt platform the environment names,
+// or else the usual one, is tried first and a display-less one after it.
 // Call before the application object is made.
 void allowRunningWithoutDisplay();
 

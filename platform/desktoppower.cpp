@@ -107,9 +107,19 @@ PowerResult DesktopPower::request(PowerAction action, bool force) {
         for (const SessionManager& m : options_.managers) {
             const SessionManager::Call& call = m.callFor(action);
             if (call.method.isEmpty()) continue;
-            const Answer a = ask(m, call);
+            QString why;
+            const Answer a = ask(m, call, &why);
             if (a == Answer::Accepted) return {};
-            if (a == Answer::Refused) break;
+            // Its "no" is final: it refuses while it is already ending the
+            // session (its own dialog may be open) or where log-out is locked
+            // down, and logind would end the session without asking anyone.
+            if (a == Answer::Refused) {
+                const QString reason =
+                    QStringLiteral("Die Sitzungsverwaltung der Arbeitsumgebung (%1) hat die Anfrage abgelehnt%2")
+                        .arg(m.desktop, why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why);
+                return {PowerResult::Refused,
+                        QStringLiteral("%1 ist nicht möglich.\n\n%2").arg(powerActionName(action), reason)};
+            }
         }
     }
     if (action == PowerAction::Lock) return lock();
@@ -129,7 +139,8 @@ bool DesktopPower::ping(const SessionManager& manager) {
             reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.Disconnected"));
 }
 
-DesktopPower::Answer DesktopPower::ask(const SessionManager& manager, const SessionManager::Call& call) {
+DesktopPower::Answer DesktopPower::ask(const SessionManager& manager, const SessionManager::Call& call,
+                                       QString* refusal) {
     if (!bus_.isConnected() || !bus_.interface()) return Answer::Absent;
     const QDBusReply<bool> owned = bus_.interface()->isServiceRegistered(manager.service);
     if (!owned.isValid() || !owned.value()) return Answer::Absent;
@@ -152,6 +163,7 @@ DesktopPower::Answer DesktopPower::ask(const SessionManager& manager, const Sess
     // their say, which takes longer than this wait.
     if (error.isEmpty() || isTimeout(error)) return Answer::Accepted;
     if (isAbsent(error)) return Answer::Absent;
+    *refusal = reply.errorMessage();
     return Answer::Refused;
 }
 

@@ -55,11 +55,13 @@ public:
 
     DesktopPower(QDBusConnection sessionBus, std::shared_ptr<LogindPower> logind, Options options);
     DesktopPower(QDBusConnection sessionBus, std::shared_ptr<LogindPower> logind);
+    // A session manager's refusal is final and comes back as Refused.
     PowerResult request(PowerAction action, bool force) override;
 
 private:
     enum class Answer { Accepted, Absent, Refused };
-    Answer ask(const SessionManager& manager, const SessionManager::Call& call);
+    // A refusal's own words go to *refusal.
+    Answer ask(const SessionManager& manager, const SessionManager::Call& call, QString* refusal);
     bool ping(const SessionManager& manager);
     PowerResult lock();
     bool locked();

@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QSocketNotifier>
@@ -74,10 +75,14 @@ void LinuxSessionWatch::watch(std::function<void()> sessionEnds, std::function<v
     }
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected()) return;
-    bus.connect(kLogin1, kManagerPath, kManager, QStringLiteral("PrepareForShutdown"), this,
-                SLOT(prepareForShutdown(bool)));
-    bus.connect(kLogin1, kManagerPath, kManager, QStringLiteral("SessionRemoved"), this,
-                SLOT(sessionRemoved(QString, QDBusObjectPath)));
+    // SessionRemoved is taken as a whole message: a slot with its object path
+    // as a parameter of its own is refused by Qt 6.4's connect.
+    const bool shutdown = bus.connect(kLogin1, kManagerPath, kManager, QStringLiteral("PrepareForShutdown"), this,
+                                      SLOT(prepareForShutdown(bool)));
+    const bool removed = bus.connect(kLogin1, kManagerPath, kManager, QStringLiteral("SessionRemoved"), this,
+                                     SLOT(sessionRemoved(QDBusMessage)));
+    // Without them only SIGHUP and SIGTERM tell us that the session is over.
+    if (!shutdown || !removed) qWarning("Das Ende der Sitzung wird von systemd-logind nicht gemeldet.");
     const QString path = sessionPath(nullptr);
     if (!path.isEmpty()) {
         QDBusMessage get = QDBusMessage::createMethodCall(kLogin1, path, QStringLiteral("org.freedesktop.DBus.Properties"),
@@ -113,7 +118,8 @@ void LinuxSessionWatch::prepareForShutdown(bool start) {
     if (start && sessionEnds_) sessionEnds_();
 }
 
-void LinuxSessionWatch::sessionRemoved(const QString& id, const QDBusObjectPath&) {
+void LinuxSessionWatch::sessionRemoved(const QDBusMessage& message) {
+    const QString id = message.arguments().value(0).toString();
     if (!sessionId_.isEmpty() && id == sessionId_ && sessionEnds_) sessionEnds_();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDBusObjectPath>
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -37,7 +37,7 @@ public:
 private slots:
     void signalArrived();
     void prepareForShutdown(bool start);
-    void sessionRemoved(const QString& id, const QDBusObjectPath& path);
+    void sessionRemoved(const QDBusMessage& message);
 
 private:
     std::function<void()> sessionEnds_;

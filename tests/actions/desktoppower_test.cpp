@@ -115,7 +115,7 @@ TEST_F(DesktopPowerTest, ASessionManagerStillEndingTheSessionIsNotOverruled) {
     EXPECT_FALSE(logindCalls().contains(QStringLiteral("PowerOff")));
 }
 
-TEST_F(DesktopPowerTest, ARefusingOrHangingSessionManagerOrAMissingRequestFallsBackToLogind) {
+TEST_F(DesktopPowerTest, AHangingSessionManagerOrAMissingRequestFallsBackToLogind) {
     struct Case {
         const char* what;
         QString code;
@@ -124,12 +124,8 @@ TEST_F(DesktopPowerTest, ARefusingOrHangingSessionManagerOrAMissingRequestFallsB
         PowerAction action;
         const char* logind;
     };
-    const QString refuse = QStringLiteral("raise dbus.exceptions.DBusException('Logout has been locked down', "
-                                          "name='org.gnome.SessionManager.LockedDown')");
     for (const Case& c :
-         {Case{"refuses", refuse, false, true, PowerAction::LogOff, "Terminate"},
-          Case{"refuses", refuse, false, true, PowerAction::PowerOff, "PowerOff"},
-          Case{"hangs", QStringLiteral("import time; time.sleep(6)"), true, true, PowerAction::LogOff, "Terminate"},
+         {Case{"hangs", QStringLiteral("import time; time.sleep(6)"), true, true, PowerAction::LogOff, "Terminate"},
           Case{"has no Reboot (MATE)", QString(), false, false, PowerAction::Reboot, "Reboot"}}) {
         fresh();
         startGnome(c.code, c.withReboot);
@@ -143,6 +139,27 @@ TEST_F(DesktopPowerTest, ARefusingOrHangingSessionManagerOrAMissingRequestFallsB
         EXPECT_LT(t.elapsed(), 5000) << c.what;
         EXPECT_TRUE(logindCalls().contains(QString::fromLatin1(c.logind))) << c.what;
     }
+}
+
+TEST_F(DesktopPowerTest, ARefusalIsFinalAndSaysWhoRefusedAndWhy) {
+    // gnome-session says no while its own log-out dialog is open, or where
+    // log-out is locked down; logind must not end the session behind its back.
+    startGnome(QStringLiteral("raise dbus.exceptions.DBusException('Logout has been locked down', "
+                              "name='org.gnome.SessionManager.LockedDown')"));
+    auto p = power();
+    for (PowerAction a : {PowerAction::LogOff, PowerAction::PowerOff, PowerAction::Reboot}) {
+        const PowerResult r = p.request(a, false);
+        EXPECT_EQ(r.kind, PowerResult::Refused) << powerActionName(a).toStdString();
+        EXPECT_EQ(r.message, powerActionName(a) +
+                                 QStringLiteral(" ist nicht möglich.\n\nDie Sitzungsverwaltung der Arbeitsumgebung "
+                                                "(GNOME, Cinnamon, MATE, Budgie) hat die Anfrage abgelehnt: Logout has "
+                                                "been locked down"));
+    }
+    EXPECT_EQ(gnomeCalls(),
+              (QStringList{QStringLiteral("Logout"), QStringLiteral("Shutdown"), QStringLiteral("Reboot")}));
+    const QStringList logind = logindCalls();
+    for (const char* m : {"Terminate", "PowerOff", "Reboot"})
+        EXPECT_FALSE(logind.contains(QString::fromLatin1(m))) << m;
 }
 
 TEST_F(DesktopPowerTest, ALockIsConfirmedByTheSessionsLockedHint) {

@@ -217,6 +217,7 @@ struct DesktopCase {
     const char* iface;
     QList<MockMethod> methods;
     QStringList logged;  // what abmelden, herunterfahren and neustarten ask, in that order
+    bool answers = true;  // false: its requests are only sent, no answer awaited
 };
 
 class SessionManagers : public ::testing::TestWithParam<DesktopCase> {};
@@ -247,6 +248,51 @@ TEST_P(SessionManagers, NormalSessionEndsGoToTheSessionManagerAndNotToLogind) {
     EXPECT_TRUE(methodsCalledOn(c, kLogin1, session).isEmpty());
 }
 
+TEST_P(SessionManagers, ARefusalIsFinalAndLogindIsNotAsked) {
+    const DesktopCase& d = GetParam();
+    MockBus bus;
+    ASSERT_TRUE(bus.ok());
+    PrivateHome home;
+    QDBusConnection c = connectTo(bus);
+    const QString session = addSession(c, QStringLiteral("d2"));
+    // As gnome-session answers while its own log-out dialog is open.
+    QList<MockMethod> refusing = d.methods;
+    for (MockMethod& m : refusing)
+        m.code = QStringLiteral("raise dbus.exceptions.DBusException('A logout is already in progress', "
+                                "name='org.example.Session.AlreadyEnding')");
+    ASSERT_TRUE(startMockService(bus, c, QString::fromLatin1(d.service), QString::fromLatin1(d.path),
+                                 QString::fromLatin1(d.iface), refusing));
+    QProcessEnvironment env = home.environment(bus);
+    env.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("d2"));
+    struct Run {
+        const char* program;
+        const char* title;
+    };
+    for (const Run& p : {Run{"abmelden", "Abmelden"}, Run{"herunterfahren", "Herunterfahren"},
+                         Run{"neustarten", "Neustarten"}}) {
+        const Outcome r = runProgram(QString::fromLatin1(p.program), env);
+        ASSERT_TRUE(r.finished) << p.program;
+        EXPECT_EQ(r.status, QProcess::NormalExit) << p.program;
+        if (!d.answers) {
+            EXPECT_EQ(r.exitCode, 0) << p.program << ": " << r.err.toStdString();
+            continue;
+        }
+        EXPECT_NE(r.exitCode, 0) << p.program;
+        EXPECT_TRUE(r.err.startsWith(QString::fromLatin1(p.title) + QStringLiteral(": ")) &&
+                    r.err.contains(QStringLiteral("hat die Anfrage abgelehnt: A logout is already in progress")))
+            << p.program << ": " << r.err.toStdString();
+        EXPECT_EQ(r.err.count(u'\n'), 1) << p.program << ": " << r.err.toStdString();
+    }
+    const QStringList lines = logLines(bus.calls());
+    for (const QString& expected : d.logged)
+        EXPECT_EQ(lines.count(expected), 1) << expected.toStdString() << "\n" << bus.calls().toStdString();
+    const QStringList manager = methodsCalledOn(c, kLogin1, kLogin1Path);
+    EXPECT_FALSE(manager.contains(QStringLiteral("PowerOff")) || manager.contains(QStringLiteral("Reboot")) ||
+                 manager.contains(QStringLiteral("TerminateSession")))
+        << manager.join(u' ').toStdString();
+    EXPECT_FALSE(methodsCalledOn(c, kLogin1, session).contains(QStringLiteral("Terminate")));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Desktops, SessionManagers,
     ::testing::Values(
@@ -264,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Logout False True", "Shutdown True", "Restart True"}},
         DesktopCase{"Lxqt", "org.lxqt.session", "/LXQtSession", "org.lxqt.session",
                     {{"logout", "", ""}, {"powerOff", "", ""}, {"reboot", "", ""}},
-                    {"logout", "powerOff", "reboot"}}),
+                    {"logout", "powerOff", "reboot"}, false}),
     [](const auto& info) { return std::string(info.param.desktop); });
 
 // --- sperren ------------------------------------------------------------------------
@@ -401,6 +447,7 @@ TEST(NoDisplayE2E, NoQtChatterOnlyOneLineOfTheirOwnOnFailure) {
         bool logind;
         const char* failure;  // the line's start; empty: succeeds silently
         bool runtimeDir = true;  // cron gives none
+        const char* platform = "";  // QT_QPA_PLATFORM; empty: none named
     };
     for (const Case& c : {Case{"ruhezustand", "", true, ""}, Case{"ruhezustand", ":9999", true, ""},
                           Case{"herunterfahren", "", false, "Herunterfahren: "},
@@ -408,9 +455,15 @@ TEST(NoDisplayE2E, NoQtChatterOnlyOneLineOfTheirOwnOnFailure) {
                           Case{"qorsaver", "", false, "Bildschirmschoner: "},
                           Case{"qorsaver", ":9999", false, "Bildschirmschoner: "},
                           Case{"qormonoff", "", false, "qorblankvista: "},
-                          Case{"qorbinempty", ":9999", false, "Papierkorb leeren: ", false}}) {
+                          Case{"qorbinempty", ":9999", false, "Papierkorb leeren: ", false},
+                          // A platform named for the user manager outlives the display.
+                          Case{"herunterfahren", "", false, "Herunterfahren: ", true, "xcb"},
+                          Case{"qorsaver", ":9999", false, "Bildschirmschoner: ", true, "xcb"},
+                          Case{"qormonoff", "", false, "qorblankvista: ", true, "wayland"},
+                          Case{"qorbinempty", "", false, "Papierkorb leeren: ", false, "xcb"}}) {
         QProcessEnvironment env = home.environment(c.logind ? withLogind : withoutLogind);
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (*c.platform) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(c.platform));
         if (*c.display) env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
         if (!c.runtimeDir) env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         const Outcome r = runProgram(QString::fromLatin1(c.program), env, {}, 20000);
@@ -426,6 +479,34 @@ TEST(NoDisplayE2E, NoQtChatterOnlyOneLineOfTheirOwnOnFailure) {
             EXPECT_EQ(r.err.count(u'\n'), 1) << c.program << " " << c.display << ": " << r.err.toStdString();
         }
     }
+}
+
+TEST(NoDisplayE2E, AQtPlatformNamedWithoutItsDisplayStillActs) {
+    MockBus bus;
+    ASSERT_TRUE(bus.ok());
+    PrivateHome home;
+    QDBusConnection c = connectTo(bus);
+    const QString session = addSession(c, QStringLiteral("n1"));
+    struct Case {
+        const char* program;
+        const char* platform;
+        const char* expected;
+    };
+    for (const Case& k : {Case{"abmelden", "xcb", "Terminate"}, Case{"herunterfahren", "xcb", "PowerOff False"},
+                          Case{"qorrebootforce", "xcb", "Reboot True"}, Case{"standby", "wayland", "Suspend False"}}) {
+        // As a scheduled task after log-out: no display, the desktop's platform still named.
+        QProcessEnvironment env = home.environment(bus);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(k.platform));
+        env.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("n1"));
+        const QString before = bus.calls();
+        const Outcome r = runProgram(QString::fromLatin1(k.program), env);
+        ASSERT_TRUE(r.finished) << k.program;
+        EXPECT_EQ(r.status, QProcess::NormalExit) << k.program;
+        EXPECT_EQ(r.exitCode, 0) << k.program << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << k.program << ": " << r.err.toStdString();
+        EXPECT_EQ(newStateChanges(bus, before), QStringList{QString::fromLatin1(k.expected)}) << k.program;
+    }
+    EXPECT_EQ(methodsCalledOn(c, kLogin1, session), QStringList{QStringLiteral("Terminate")});
 }
 
 // --- abmelden ---------------------------------------------------------------

@@ -10,7 +10,7 @@
 #include <QThread>
 #include <csignal>
 
-#include "e2e.h"
+#include "busguard.h"
 
 using namespace tiko::test;
 
@@ -144,6 +144,55 @@ TEST(TrayEndToEnd, IconInAnXEmbedTrayDoubleClickMenuAndClose) {
     EXPECT_TRUE(hup.finished);
     EXPECT_EQ(hup.status, QProcess::NormalExit);
     EXPECT_TRUE(waitFor([&] { return trayWindows(x).isEmpty(); }, 5000));
+}
+
+TEST(TrayEndToEnd, TheRemovalOfItsSessionEndsItAndTakesTheIconAway) {
+    if (!have("xdotool") || !have("trayer")) GTEST_SKIP() << "no xdotool or trayer";
+    Xvfb x;
+    if (!x.ok()) GTEST_SKIP() << "no Xvfb";
+    Helper tray(x, QStringLiteral("trayer"),
+                {"--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "200", "--height", "32"});
+    ASSERT_EQ(tray.p.state(), QProcess::Running);
+    MockBus bus;
+    ASSERT_TRUE(bus.ok());
+    QDBusConnection c = connectTo(bus);
+    const QString mine = addSession(c, QStringLiteral("s1"));
+    const QString other = addSession(c, QStringLiteral("s2"));
+    ASSERT_FALSE(mine.isEmpty());
+    auto removed = [&](const QString& id, const QString& path) {
+        const QDBusMessage r =
+            callOn(c, kLogin1, kLogin1Path, kMock, QStringLiteral("EmitSignal"),
+                   {QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("SessionRemoved"),
+                    QStringLiteral("so"), QVariantList{id, QVariant::fromValue(QDBusObjectPath(path))}});
+        return r.type() == QDBusMessage::ReplyMessage;
+    };
+
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.copyProgram(QStringLiteral("qortray")));
+    PrivateHome home;
+    QProcessEnvironment env = home.environment(bus);
+    env.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("s1"));
+    x.apply(env);
+    ProgramRun run(env);
+    ASSERT_TRUE(run.start(folder.file(QStringLiteral("qortray")), {}, folder.path())) << run.error().toStdString();
+    ASSERT_TRUE(waitFor([&] { return trayWindows(x).size() == 1; }, 20000)) << "no icon in the tray";
+    // It reads its session's id last, once it listens for the removal.
+    ASSERT_TRUE(waitFor(
+        [&] { return bus.calls().contains(QStringLiteral("Get %1 org.freedesktop.login1.Session.Id").arg(mine)); },
+        10000));
+
+    // Another session's end is none of its business.
+    ASSERT_TRUE(removed(QStringLiteral("s2"), other));
+    EXPECT_FALSE(run.wait(1500).finished) << "it ended with another session";
+    EXPECT_EQ(trayWindows(x).size(), 1);
+
+    ASSERT_TRUE(removed(QStringLiteral("s1"), mine));
+    const Outcome end = run.wait(10000);
+    EXPECT_TRUE(end.finished) << "the end of its session did not end it";
+    EXPECT_EQ(end.status, QProcess::NormalExit);
+    EXPECT_EQ(end.exitCode, 0) << end.err.toStdString();
+    EXPECT_TRUE(end.err.isEmpty()) << end.err.toStdString();
+    EXPECT_TRUE(waitFor([&] { return trayWindows(x).isEmpty(); }, 5000)) << "its icon stayed";
 }
 
 TEST(TrayEndToEnd, UnderAStatusNotifierHostTwoActivationsAreADoubleClick) {
