@@ -31,7 +31,7 @@ QList<unsigned> motifHints(const Xvfb& x, const QString& window) {
 
 // A program of the folder on the test's display, with a recording systemctl
 // for the planner.
-struct Run {
+struct ProgramOnDisplay {
     Xvfb& x;
     ProgramFolder folder;
     PrivateHome home;
@@ -79,7 +79,7 @@ TEST(WindowManagerClose, FollowsTheWindowsOwnRule) {
         Xvfb x;
         ASSERT_TRUE(x.ok()) << "Xvfb did not start";
         ASSERT_TRUE(x.startWindowManager()) << "openbox did not start";
-        Run r{x};
+        ProgramOnDisplay r{x};
         ASSERT_TRUE(r.start(c.program)) << (r.run ? r.run->error().toStdString() : "not copied");
         const QString window = x.findWindow(c.title, 15000);
         ASSERT_FALSE(window.isEmpty()) << "no window";
@@ -117,7 +117,7 @@ TEST(TitleBar, AWindowWithoutControlBoxAsksForTitleAndBorderOnly) {
     Xvfb x;
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
     ASSERT_TRUE(x.startWindowManager()) << "openbox did not start";
-    Run r{x};
+    ProgramOnDisplay r{x};
     ASSERT_TRUE(r.start(QStringLiteral("qortimer"))) << (r.run ? r.run->error().toStdString() : "not copied");
     const QString window = x.findWindow(QStringLiteral("Timer / Countdown"), 15000);
     ASSERT_FALSE(window.isEmpty()) << "no window";
@@ -141,7 +141,7 @@ TEST(MinimisedStart, TheFirstWindowShowsMinimised) {
     Xvfb x;
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
     ASSERT_TRUE(x.startWindowManager()) << "openbox did not start";
-    Run r{x};
+    ProgramOnDisplay r{x};
     QProcessEnvironment style;
     style.insert(QStringLiteral("TIKO_WINDOW_STYLE"), QStringLiteral("minimized"));
     ASSERT_TRUE(r.start(QStringLiteral("quorvel"), style)) << (r.run ? r.run->error().toStdString() : "not copied");
