@@ -135,9 +135,13 @@ void setTitleBar(QWidget* window, const TitleBarDesign& design) {
     xcb_connection_t* c = connection();
     if (!c) return;
     static KeepHints keep;
-    static const bool installed = (qGuiApp->installNativeEventFilter(&keep), true);
-    (void)installed;
-    // Created here if need be, so the window manager finds the hints when the window maps.
+    static bool keeping = false;
+    if (!keeping) {
+        qGuiApp->installNativeEventFilter(&keep);
+        keeping = true;
+    }
+    // winId() creates the native window where it does not exist yet, so the
+    // hints are there before the window maps and the window manager reads them.
     writeHints(c, static_cast<xcb_window_t>(window->winId()), h);
 }
 
