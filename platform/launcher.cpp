@@ -16,10 +16,22 @@ namespace tiko {
 
 std::shared_ptr<Launcher> Launcher::createDefault() { return std::make_shared<ProcessLauncher>(); }
 
-bool ProcessLauncher::start(const QString& program, const QStringList& arguments, WindowStyle,
+bool ProcessLauncher::start(const QString& program, const QStringList& arguments, WindowStyle style,
                             const QString& workingDirectory) {
-    // Linux desktops have no portable "start minimised"; the style is a wish.
-    return QProcess::startDetached(program, arguments, workingDirectory);
+    // Linux has no window style for a new process: a program of the suite
+    // reads it from its environment, other programs take no notice.
+    const QString name = QString::fromLatin1(kWindowStyleVariable);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (style == WindowStyle::Minimized)
+        env.insert(name, QString::fromLatin1(kWindowStyleMinimized));
+    else
+        env.remove(name);
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(arguments);
+    p.setWorkingDirectory(workingDirectory);
+    p.setProcessEnvironment(env);
+    return p.startDetached();
 }
 
 bool ProcessLauncher::startOpened(int fd, const QString& path, WindowStyle, const QString& workingDirectory) {

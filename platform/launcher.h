@@ -7,6 +7,11 @@ namespace tiko {
 
 enum class WindowStyle { Normal, Minimized };
 
+// The environment value that carries a start's window style to a program of
+// the suite ("minimized"); the program shows its first window that way.
+inline constexpr char kWindowStyleVariable[] = "TIKO_WINDOW_STYLE";
+inline constexpr char kWindowStyleMinimized[] = "minimized";
+
 // Starting programs and opening web pages. A start never waits for the
 // started program and reads nothing back.
 class Launcher {

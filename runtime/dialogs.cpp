@@ -1,11 +1,16 @@
 #include "dialogs.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QWindow>
 
 namespace tiko {
 
@@ -49,6 +54,30 @@ QMessageBox::ButtonRole roleOf(MsgResult r) {
     }
 }
 
+// A box of a window in the topmost band joins the band, so that it never
+// opens below its window, whatever the window manager makes of the owner.
+void stackAbove(QWidget* box, QWidget* owner) {
+    if (!owner) return;
+    const QWidget* top = owner->window();
+    const bool onTop = top->windowFlags().testFlag(Qt::WindowStaysOnTopHint) ||
+                       (top->windowHandle() && top->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    if (onTop) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+// A box as wide as its title needs in the window manager's title bar: the
+// title in a bold face (as title bars draw it) and room for the icon and
+// three buttons. Qt's own allowance is narrower than openbox's or xfwm4's.
+void fitTitle(QMessageBox* box, const QString& title) {
+    QFont f = QApplication::font("QMdiSubWindowTitleBar");
+    f.setBold(true);
+    const QFontMetrics fm(f);
+    const int width = fm.horizontalAdvance(title) + 4 * (fm.height() + 10);
+    // Qt sizes the box by its layout's minimum width.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
 }  // namespace
 
 MsgResult defaultAnswer(const MsgBoxCall& call) {
@@ -62,7 +91,10 @@ MsgResult QtDialogs::msgBox(const MsgBoxCall& call, QWidget* owner) {
     // open (a timer reaching zero, the session ending); its unload closes the
     // box, and a box on the stack would be freed twice with the owner.
     QPointer<QMessageBox> box = new QMessageBox(owner);
+    stackAbove(box, owner);
     box->setWindowTitle(call.title);
+    // Nothing from a file, a name or a server is read as markup.
+    box->setTextFormat(Qt::PlainText);
     // Texts keep their classic CR LF line breaks; Qt shows a bare CR as a glyph.
     box->setText(QString(call.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n'));
     switch (call.icon) {
@@ -82,6 +114,7 @@ MsgResult QtDialogs::msgBox(const MsgBoxCall& call, QWidget* owner) {
         box->setEscapeButton(buttons.at(results.indexOf(MsgResult::Cancel)));
     else if (results.size() == 1)
         box->setEscapeButton(buttons.first());
+    fitTitle(box, call.title);
     box->exec();
     // Closed without a click: the answer that does nothing.
     const MsgResult closed = results.contains(MsgResult::Cancel) ? MsgResult::Cancel
@@ -95,8 +128,10 @@ MsgResult QtDialogs::msgBox(const MsgBoxCall& call, QWidget* owner) {
 
 QString QtDialogs::inputBox(const InputBoxCall& call, QWidget* owner) {
     QPointer<QInputDialog> dlg = new QInputDialog(owner);  // as the message box: may go with its owner
+    stackAbove(dlg, owner);
     dlg->setWindowTitle(call.title);
     dlg->setLabelText(QString(call.prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    for (QLabel* label : dlg->findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
     dlg->setTextValue(call.defaultText);
     dlg->setOkButtonText(QStringLiteral("OK"));
     dlg->setCancelButtonText(QStringLiteral("Abbrechen"));
@@ -107,14 +142,16 @@ QString QtDialogs::inputBox(const InputBoxCall& call, QWidget* owner) {
     return text;
 }
 
-MsgResult FakeDialogs::msgBox(const MsgBoxCall& call, QWidget*) {
+MsgResult FakeDialogs::msgBox(const MsgBoxCall& call, QWidget* owner) {
     boxes << call;
+    owners << owner;
     if (!answers.isEmpty()) return answers.takeFirst();
     return defaultAnswer(call);
 }
 
-QString FakeDialogs::inputBox(const InputBoxCall& call, QWidget*) {
+QString FakeDialogs::inputBox(const InputBoxCall& call, QWidget* owner) {
     inputs << call;
+    owners << owner;
     if (!typed.isEmpty()) return typed.takeFirst();
     return call.defaultText;
 }

@@ -1,10 +1,10 @@
 #pragma once
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <memory>
-
-class QWidget;
 
 namespace tiko {
 
@@ -26,7 +26,8 @@ struct InputBoxCall {
     QString defaultText;
 };
 
-// Modal message boxes and the one-line text-input dialog.
+// Modal message boxes and the one-line text-input dialog. A box stacks above
+// its owner (none: a window of its own).
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -54,6 +55,7 @@ public:
 
     QList<MsgBoxCall> boxes;
     QList<InputBoxCall> inputs;
+    QList<QPointer<QWidget>> owners;  // of boxes and input boxes, in call order
     QList<MsgResult> answers;
     QStringList typed;
 

@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QWindowStateChangeEvent>
 
+#include "titlebar.h"
+
 namespace tiko {
 
 Form::Form(Program& program, const QString& name) : QWidget(nullptr), program_(program), name_(name) {
@@ -156,6 +158,9 @@ void Form::relayout() {
 }
 
 void Form::setBorder(Border border, bool minButton, bool maxButton) {
+    border_ = border;
+    minButton_ = minButton;
+    maxButton_ = maxButton;
     Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (border == Border::FixedDialog) f |= Qt::Dialog;
     // The buttons of the title bar belong to the control box.
@@ -169,6 +174,7 @@ void Form::setBorder(Border border, bool minButton, bool maxButton) {
 
 void Form::setControlBox(bool on) {
     controlBox_ = on;
+    wmClose_ = on ? WindowManagerClose::Unloads : WindowManagerClose::Refused;
     // Without these hints the window manager offers no close at all; the
     // close event below refuses it where a window manager offers it anyway.
     Qt::WindowFlags f = windowFlags() | Qt::CustomizeWindowHint;
@@ -198,9 +204,20 @@ void Form::show() {
         }
         placed_ = true;
     }
+    askForTitleBar();
+    if (program_.takeStartMinimized()) {
+        showMinimized();
+        return;
+    }
+    // A window the window manager minimised comes back as well.
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     QWidget::show();
     raise();
     activateWindow();
+}
+
+void Form::askForTitleBar() {
+    setTitleBar(this, {border_ == Border::Sizable, controlBox_, minButton_, maxButton_});
 }
 
 void Form::showModal() {
@@ -241,7 +258,7 @@ void Form::discard() {
 
 void Form::closeEvent(QCloseEvent* e) {
     e->ignore();
-    if (!loaded_ || !controlBox_) return;
+    if (!loaded_ || wmClose_ == WindowManagerClose::Refused) return;
     program_.dispatch([this] { unload(UnloadMode::FormControlMenu); });
 }
 

@@ -19,6 +19,10 @@ enum class UnloadMode { FormControlMenu = 0, FormCode = 1, AppWindows = 2, TaskM
 
 enum class Border { Sizable, FixedSingle, FixedDialog };
 
+// What a close by the window manager (Alt+F4, a title-bar button, another
+// program's request) does to the window.
+enum class WindowManagerClose { Unloads, Refused };
+
 // The base of every window: design values set in the constructor, the load
 // event when the program loads it, query-unload and unload events when it is
 // unloaded. Controls live on client(), below the menu bar where there is one,
@@ -46,7 +50,9 @@ public:
 
     bool isLoaded() const { return loaded_; }
 
-    void show();        // shows a loaded window and brings it to the front
+    // Shows a loaded window: restores it when minimised, raises and activates
+    // it. The first window of a program started minimised shows minimised.
+    void show();
     void showModal();   // blocks until the window hides or unloads
     void hideForm() { hide(); emit modalDone(); }
     // Runs query-unload and unload; either may cancel. Returns true when the
@@ -79,10 +85,13 @@ public:
     void setBorder(Border border, bool minButton = false, bool maxButton = false);
     void setShowInTaskbar(bool on);
     // A window without a control box has no close, minimise or maximise
-    // button and no system menu, and refuses the window manager's close (Alt+F4 and the like): it leaves
-    // only through its own handlers, or when the session ends.
+    // button and no system menu, and refuses the window manager's close
+    // (Alt+F4 and the like) unless its design says otherwise: it leaves only
+    // through its own handlers, or when the session ends.
     void setControlBox(bool on);
     bool controlBox() const { return controlBox_; }
+    void setWindowManagerClose(WindowManagerClose rule) { wmClose_ = rule; }
+    WindowManagerClose windowManagerClose() const { return wmClose_; }
     void setCenterOnScreen(bool on) { center_ = on; }
     // The first row of the menu bar. The bar wraps onto further rows where
     // its menus do not fit the window's width, as the classic menu bar does.
@@ -112,6 +121,7 @@ private:
     void placeMenus();
     QMenuBar* addMenuRow();
     void keepWindowLooks(QWidget* w);
+    void askForTitleBar();
 
     Program& program_;
     QString name_;
@@ -124,6 +134,10 @@ private:
     bool loaded_ = false;
     bool center_ = true;
     bool controlBox_ = true;
+    Border border_ = Border::Sizable;
+    bool minButton_ = true;
+    bool maxButton_ = true;
+    WindowManagerClose wmClose_ = WindowManagerClose::Unloads;
     bool placed_ = false;
 };
 

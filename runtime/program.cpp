@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -31,6 +32,9 @@ Program::Program(ProgramInfo info) : info_(std::move(info)) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::setQuitOnLastWindowClosed(false);
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) applyClassicLooks(*app);
+    // Read once and dropped, so that the programs this one starts do not inherit it.
+    if (qEnvironmentVariable(kWindowStyleVariable) == QLatin1String(kWindowStyleMinimized)) startMinimized_ = true;
+    qunsetenv(kWindowStyleVariable);
     g_current = this;
 }
 
@@ -93,14 +97,14 @@ MsgResult Program::msgBox(const QString& text, MsgButtons buttons, MsgIcon icon,
                           int defaultButton, QWidget* owner) {
     MsgBoxCall call{text, buttons, icon, defaultButton, title.isEmpty() ? info_.title : title};
     const ModalGuard guard(*this);
-    const MsgResult r = dialogs().msgBox(call, owner);
+    const MsgResult r = dialogs().msgBox(call, boxOwner(owner));
     guard.check();
     return r;
 }
 
 QString Program::inputBox(const QString& prompt, const QString& title, const QString& defaultText, QWidget* owner) {
     const ModalGuard guard(*this);
-    QString text = dialogs().inputBox({prompt, title.isEmpty() ? info_.title : title, defaultText}, owner);
+    QString text = dialogs().inputBox({prompt, title.isEmpty() ? info_.title : title, defaultText}, boxOwner(owner));
     guard.check();
     return text;
 }
@@ -138,8 +142,20 @@ void Program::showErrorBox(const RuntimeError& e) {
                              .arg(e.number)
                              .arg(e.description.isEmpty() ? errorText(e.number) : e.description);
     MsgBoxCall call{text, MsgButtons::OK, MsgIcon::Critical, 1, info_.title};
-    dialogs().msgBox(call, nullptr);
+    dialogs().msgBox(call, boxOwner(nullptr));
     if (exitCode_ == 0) exitCode_ = 1;
+}
+
+namespace {
+bool inView(const QWidget* w) { return w && w->isVisible() && !w->isMinimized(); }
+}  // namespace
+
+QWidget* Program::boxOwner(QWidget* asked) const {
+    if (asked && inView(asked->window())) return asked->window();
+    if (QWidget* active = QApplication::activeWindow(); inView(active)) return active;
+    for (auto it = loaded_.crbegin(); it != loaded_.crend(); ++it)
+        if (inView(*it)) return *it;
+    return nullptr;
 }
 
 Form* Program::findForm(const QString& name) const {
@@ -187,6 +203,10 @@ void Program::terminate() {
     loaded_.clear();
     ended_ = true;
     for (Form* f : forms) f->discard();
+    // A box of no window (none was in view when it opened) goes as well.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->done(QDialog::Rejected);
     emit finished();
 }
 

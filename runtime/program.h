@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "clock.h"
 #include "dialogs.h"
@@ -154,6 +155,15 @@ public:
     }
     int exec();
 
+    // The window a message box stacks above: the window that asked, where it
+    // is in view, else the program's active window, else the last of its
+    // windows in view; none when no window of the program is in view.
+    QWidget* boxOwner(QWidget* asked) const;
+
+    // Whether the program was started minimised (its environment says so);
+    // true once only, for its first window.
+    bool takeStartMinimized() { return std::exchange(startMinimized_, false); }
+
     // Used by Form.
     void loadForm(Form* form);
     void formUnloaded(Form* form);
@@ -178,6 +188,7 @@ private:
     QList<QPointer<Form>> discarded_;
     int exitCode_ = 0;
     int errorBoxes_ = 0;
+    bool startMinimized_ = false;
 };
 
 // A program's file name as it lies in the program folder: a trailing ".exe"

@@ -85,6 +85,8 @@ frmTasks::frmTasks(Program& program) : Form(program, QStringLiteral("frmTasks"))
     setCaption(QStringLiteral("Taskplaner Quorvel"));
     setBorder(Border::FixedDialog);
     setControlBox(false);
+    // No close button, yet Alt+F4 unloads it: the program ends without the exit question.
+    setWindowManagerClose(WindowManagerClose::Unloads);
     setCenterOnScreen(true);
     setBackColor(client(), activeTitleBarColor());
 

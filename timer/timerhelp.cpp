@@ -1,5 +1,7 @@
 #include "timerhelp.h"
 
+#include "fixedplace.h"
+
 namespace tiko {
 
 timerhelp::timerhelp(Program& program) : Form(program, QStringLiteral("timerhelp")) {
@@ -10,6 +12,7 @@ timerhelp::timerhelp(Program& program) : Form(program, QStringLiteral("timerhelp
     setShowInTaskbar(false);
     setClientSizeTwips(9450, 6630);
     setCenterOnScreen(true);
+    new FixedPlace(this);
 
     Label1 = add<Label>(QStringLiteral("Label1"), nullptr, 1298, 120, 6855, 375);
     Label1->setText(QStringLiteral("Hinweise zum Timer / Countdown"));

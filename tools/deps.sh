@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev
-  libx11-dev libxext-dev libxtst-dev libxss-dev libcanberra-dev libfontconfig-dev
+  libx11-dev libxcb1-dev libxext-dev libxtst-dev libxss-dev libcanberra-dev libfontconfig-dev
   xvfb xauth xdotool x11-utils fonts-liberation2 openbox wmctrl trayer xscreensaver
   qt6-translations-l10n
   dbus dbus-daemon python3-dbusmock

@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -17,6 +19,7 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTextDocument>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -254,6 +257,36 @@ TEST(Captions, EveryCaptionOfEveryWindowFits) {
     EXPECT_GT(windows, 0);
     EXPECT_TRUE(failures.isEmpty()) << failures.size() << " clipped caption(s):\n"
                                     << failures.join(u'\n').toStdString();
+}
+
+// A message box is as wide as its title needs in a window manager's title
+// bar: the title in a bold face, with room for the window icon and three
+// buttons, so that neither "Pinnatik" nor "Speichern Textbox" is elided.
+// Boxes without a title of their own carry their program's title.
+TEST(Captions, EveryMessageBoxIsAsWideAsItsTitle) {
+    QStringList titles = {"Einlesen Textbox", "Speichern Textbox", "Fehlende Eingabe", "Falsche Eingabe",
+                          "Fehler",           "Warnung !",         "Update !",         "Update Prüfung...",
+                          "Auto-Login:"};
+    for (const WindowRow& row : allWindows())
+        if (!titles.contains(row.title)) titles << row.title;
+    QFont f = QApplication::font("QMdiSubWindowTitleBar");
+    f.setBold(true);
+    const QFontMetrics fm(f);
+    QtDialogs dialogs;
+    QStringList narrow;
+    for (const QString& title : titles) {
+        int width = 0;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                width = box->width();
+                box->reject();
+            }
+        });
+        dialogs.msgBox({QStringLiteral("Fehler: 75\r\nx"), MsgButtons::OK, MsgIcon::None, 1, title}, nullptr);
+        const int needed = fm.horizontalAdvance(title) + 4 * fm.height();
+        if (width < needed) narrow << QStringLiteral("%1: %2 < %3 pixels").arg(title).arg(width).arg(needed);
+    }
+    EXPECT_TRUE(narrow.isEmpty()) << narrow.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <memory>
 
 #include "e2e.h"
 
@@ -55,7 +56,110 @@ struct WindowManager {
     bool ok = false;
 };
 
+// The client window at the top of the window manager's stacking order, as
+// xdotool names windows (decimal).
+QString topmostClient(const Xvfb& x) {
+    const QString out = runOn(x, QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    const QString last = out.section(u',', -1).section(u' ', -1).trimmed();
+    bool ok = false;
+    const qulonglong id = last.toULongLong(&ok, 16);
+    return ok ? QString::number(id) : QString();
+}
+
+QString windowState(const Xvfb& x, const QString& window) {
+    return runOn(x, QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_STATE"), QStringLiteral("_NET_WM_STATE")});
+}
+
+// A countdown of the lock build on a display with openbox, in a folder
+// without its action program unless `withAction`.
+struct LockCountdown {
+    LockCountdown(const QByteArray& duration, bool withAction) : wm(x, home) {
+        if (!x.ok() || !wm.ok || !folder.copyProgram(QStringLiteral("pinnatiksperren"))) return;
+        if (withAction) folder.addStub(QStringLiteral("sperren"));
+        writeFile(folder.file(QStringLiteral("TextBoxsperren.txt")), duration + "\r\n");
+        QProcessEnvironment env = home.environment();
+        x.apply(env);
+        run = std::make_unique<ProgramRun>(env, QProcess::ForwardedChannels);
+        if (!run->start(folder.file(QStringLiteral("pinnatiksperren")), {}, folder.path())) return;
+        window = x.findWindow(QStringLiteral("^Countdown läuft"), 15000);
+    }
+    Xvfb x;
+    PrivateHome home;
+    WindowManager wm;
+    ProgramFolder folder;
+    std::unique_ptr<ProgramRun> run;
+    QString window;  // empty: the countdown did not come up
+};
+
 }  // namespace
+
+// The action program is missing at zero: the error box opens above the
+// always-on-top window, stays above it while the window re-asserts its
+// place, and takes the keyboard; Enter ends the program, and so does the
+// session's end while the box is open.
+TEST(OnTopEndToEnd, TheErrorBoxAtZeroStandsAboveTheWindow) {
+    for (const bool sessionEnds : {false, true}) {
+        SCOPED_TRACE(sessionEnds ? "SIGTERM" : "Enter");
+        LockCountdown c("00:00:03", false);
+        ASSERT_FALSE(c.window.isEmpty()) << "the countdown did not come up";
+        const QString box = c.x.findWindow(QStringLiteral("^Pinnatik$"), 15000);
+        ASSERT_FALSE(box.isEmpty()) << "no error box";
+        EXPECT_TRUE(waitFor([&] { return topmostClient(c.x) == box; }, 3000)) << "the box is below another window";
+        if (!sessionEnds) {
+            // Past one re-assertion of the window's place.
+            QThread::msleep(6000);
+            EXPECT_EQ(topmostClient(c.x), box) << "the window's re-assertion covered the box";
+            c.x.pressKey(box, QStringLiteral("Return"));
+        } else {
+            ::kill(pid_t(c.run->process().processId()), SIGTERM);
+        }
+        const Outcome end = c.run->wait(10000);
+        ASSERT_TRUE(end.finished) << "the program did not end";
+        EXPECT_EQ(end.status, QProcess::NormalExit);
+        if (!sessionEnds) EXPECT_NE(end.exitCode, 0);
+    }
+}
+
+// The desktop folder cannot take the shortcut: the confirmation window's
+// failure box comes first and above the countdown, then the shortcut
+// message, above it in turn.
+TEST(OnTopEndToEnd, TheShortcutFailureBoxComesFirstAndOnTop) {
+    LockCountdown c("00:10:00", true);
+    ASSERT_FALSE(c.window.isEmpty()) << "the countdown did not come up";
+    ASSERT_TRUE(writeFile(c.home.file(QStringLiteral("Desktop")), "a plain file\n"));
+    c.x.clickControl(c.window, 0, QRect(3840, 4080, 3015, 735));  // "Desktop-Verknüpfung anlegen"
+    const QString failure = c.x.findWindow(QStringLiteral("^Fehler$"), 10000);
+    ASSERT_FALSE(failure.isEmpty()) << "no failure box";
+    EXPECT_TRUE(waitFor([&] { return topmostClient(c.x) == failure; }, 3000)) << "the failure box is covered";
+    EXPECT_TRUE(c.x.findWindow(QStringLiteral("^Pinnatik$"), 300).isEmpty()) << "the message came before the failure";
+    c.x.pressKey(failure, QStringLiteral("Return"));
+    const QString message = c.x.findWindow(QStringLiteral("^Pinnatik$"), 10000);
+    ASSERT_FALSE(message.isEmpty()) << "no shortcut message";
+    EXPECT_TRUE(waitFor([&] { return topmostClient(c.x) == message; }, 3000)) << "the message is covered";
+    c.x.pressKey(message, QStringLiteral("Return"));
+    EXPECT_TRUE(waitFor([&] { return c.x.findWindow(QStringLiteral("^Pinnatik$"), 100).isEmpty(); }, 5000));
+    EXPECT_EQ(c.run->process().state(), QProcess::Running);
+}
+
+// Minimised anyway (the window manager offers it whatever the hints say):
+// the window is back within one re-assertion of its place, and its title
+// bar still asks for no buttons.
+TEST(OnTopEndToEnd, AMinimisedWindowComesBackAtTheNextReassertion) {
+    LockCountdown c("00:10:00", true);
+    ASSERT_FALSE(c.window.isEmpty()) << "the countdown did not come up";
+    c.x.xdotool({QStringLiteral("windowminimize"), c.window});
+    ASSERT_TRUE(waitFor([&] { return windowState(c.x, c.window).contains(QStringLiteral("Iconic")); }, 5000))
+        << "the window manager did not minimise it";
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const QString s = windowState(c.x, c.window);
+            return s.contains(QStringLiteral("Normal")) && !s.contains(QStringLiteral("_NET_WM_STATE_HIDDEN"));
+        },
+        8000))
+        << windowState(c.x, c.window).toStdString();
+    const QString hints = runOn(c.x, QStringLiteral("xprop"), {QStringLiteral("-id"), c.window, QStringLiteral("_MOTIF_WM_HINTS")});
+    EXPECT_TRUE(hints.contains(QStringLiteral("= 0x3, 0x4, 0xa"))) << hints.toStdString();
+}
 
 TEST(OnTopEndToEnd, TheLockCountdownStaysOnTopAndLocksAfterThreeSeconds) {
     for (const char* tool : {"openbox", "wmctrl", "xprop"})

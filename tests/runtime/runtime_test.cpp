@@ -6,7 +6,9 @@
 #include <QGroupBox>
 #include <QMenuBar>
 #include <QFontInfo>
+#include <QFile>
 #include <QImage>
+#include <QThread>
 #include <memory>
 #include <QPushButton>
 #include <QRadioButton>
@@ -175,6 +177,54 @@ TEST(Program, RealLauncherFailsForMissingAndNonExecutableFiles) {
         }
         EXPECT_TRUE(raised) << name;
     }
+}
+
+// A start that asks for a minimised window tells the started program so
+// through its environment; a normal start tells nothing, even where this
+// program was itself started minimised.
+TEST(Program, RealLauncherCarriesTheMinimisedStyleInTheEnvironment) {
+    TestProgram t;
+    t->services().set<Launcher>(std::make_shared<ProcessLauncher>());
+    const QString script = t.folder() + "/tells";
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\necho \"style=${TIKO_WINDOW_STYLE-}\" >> \"$0.log\"\n");
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("TIKO_WINDOW_STYLE", "minimized");
+    t->start(QStringLiteral("tells.exe"), WindowStyle::Normal);
+    qunsetenv("TIKO_WINDOW_STYLE");
+    t->start(QStringLiteral("tells.exe"), WindowStyle::Minimized);
+    QStringList lines;
+    EXPECT_TRUE([&] {
+        for (int i = 0; i < 100; ++i) {
+            QFile log(script + ".log");
+            if (log.open(QIODevice::ReadOnly)) lines = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+            if (lines.size() == 2) return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }());
+    lines.sort();
+    EXPECT_EQ(lines, (QStringList{"style=", "style=minimized"}));
+}
+
+// Started minimised: the first window shows minimised, later ones and a
+// second show as usual, and the programs it starts do not inherit the style.
+TEST(Form, FirstWindowOfAProgramStartedMinimisedShowsMinimised) {
+    qputenv("TIKO_WINDOW_STYLE", "minimized");
+    TestProgram t;
+    EXPECT_FALSE(qEnvironmentVariableIsSet("TIKO_WINDOW_STYLE"));
+    auto& first = t->form<Sample>();
+    first.show();
+    EXPECT_TRUE(first.isVisible());
+    EXPECT_TRUE(first.isMinimized());
+    // Shown again: restored, as any loaded window shown again.
+    first.show();
+    EXPECT_FALSE(first.isMinimized());
+    first.showMinimized();
+    first.show();
+    EXPECT_FALSE(first.isMinimized());
 }
 
 TEST(Program, EndStopsTheHandlerAtOnceWithoutUnloadEvents) {

@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
 #include "form.h"
 #include "testprogram.h"
+#include "titlebar.h"
 
 using namespace tiko;
 
@@ -156,38 +158,158 @@ TEST(ModalBox, AnsweredBoxLetsTheHandlerGoOn) {
 
 // The window manager's close (Alt+F4, its close button, a close message from
 // outside) reaches a window as a close event: a window with a control box
-// unloads with the control-menu mode, one without refuses and stays.
-TEST(Form, WindowManagerCloseFollowsTheControlBox) {
+// unloads with the control-menu mode, one without refuses and stays, unless
+// its design lets the keyboard close it all the same.
+TEST(Form, WindowManagerCloseFollowsTheWindowsRule) {
     struct Closable : Form {
         explicit Closable(Program& p) : Form(p, QStringLiteral("Closable")) { setClientSizeTwips(1500, 1500); }
         void Form_QueryUnload(bool&, UnloadMode mode) override { modes << mode; }
         QList<UnloadMode> modes;
     };
-    for (const bool controlBox : {true, false}) {
-        SCOPED_TRACE(controlBox ? "with control box" : "without control box");
+    const struct {
+        const char* name;
+        bool controlBox;
+        bool keyboardCloses;  // the rule set after the control box
+        bool unloads;
+    } cases[] = {
+        {"with control box", true, false, true},
+        {"without control box", false, false, false},
+        {"without control box, closed by the keyboard", false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         test::TestProgram t;
         auto* w = new Closable(*t);
         t->loadForm(w);
-        w->setControlBox(controlBox);
+        w->setControlBox(c.controlBox);
+        if (c.keyboardCloses) w->setWindowManagerClose(WindowManagerClose::Unloads);
         w->show();
-        EXPECT_EQ(w->windowFlags().testFlag(Qt::WindowCloseButtonHint), controlBox);
-        EXPECT_EQ(w->windowFlags().testFlag(Qt::WindowSystemMenuHint), controlBox);
+        EXPECT_EQ(w->windowFlags().testFlag(Qt::WindowCloseButtonHint), c.controlBox);
+        EXPECT_EQ(w->windowFlags().testFlag(Qt::WindowSystemMenuHint), c.controlBox);
         // A border set later keeps the rule.
         w->setBorder(Border::FixedDialog);
-        EXPECT_EQ(w->windowFlags().testFlag(Qt::WindowCloseButtonHint), controlBox);
+        EXPECT_EQ(w->windowFlags().testFlag(Qt::WindowCloseButtonHint), c.controlBox);
         w->show();
         QPointer<Closable> alive = w;
         const bool closed = w->close();
         EXPECT_FALSE(closed) << "the runtime decides, never Qt";
         ASSERT_TRUE(alive);
-        EXPECT_EQ(w->isLoaded(), !controlBox);
-        EXPECT_EQ(w->modes, controlBox ? QList<UnloadMode>{UnloadMode::FormControlMenu} : QList<UnloadMode>{});
-        EXPECT_EQ(t->ended(), controlBox);
-        if (!controlBox) {
+        EXPECT_EQ(w->isLoaded(), !c.unloads);
+        EXPECT_EQ(w->modes, c.unloads ? QList<UnloadMode>{UnloadMode::FormControlMenu} : QList<UnloadMode>{});
+        EXPECT_EQ(t->ended(), c.unloads);
+        if (!c.unloads) {
             // The session's end still unloads it.
             t->unloadAll();
             EXPECT_FALSE(w->isLoaded());
             EXPECT_TRUE(t->ended());
         }
     }
+}
+
+// The Motif hints of a design: decorations as well as functions, and no
+// button the design does not have.
+TEST(Form, TitleBarHintsCarryDecorationsAsDesigned) {
+    constexpr unsigned kClose = 1u << 5, kMinimize = 1u << 3, kMaximize = 1u << 4;
+    constexpr unsigned kDecorMenu = 1u << 4, kDecorMinimize = 1u << 5, kDecorMaximize = 1u << 6;
+    constexpr unsigned kDecorBorder = 1u << 1, kDecorTitle = 1u << 3;
+    const struct {
+        const char* name;
+        TitleBarDesign design;
+        unsigned functionsOut, decorationsOut;  // bits that must be absent
+        unsigned decorationsIn;                 // bits that must be there
+    } cases[] = {
+        {"no control box", {false, false, true, true}, kClose | kMinimize | kMaximize,
+         kDecorMenu | kDecorMinimize | kDecorMaximize, kDecorBorder | kDecorTitle},
+        {"control box only", {false, true, false, false}, kMinimize | kMaximize, kDecorMinimize | kDecorMaximize,
+         kDecorBorder | kDecorTitle | kDecorMenu},
+        {"control box and minimise", {false, true, true, false}, kMaximize, kDecorMaximize,
+         kDecorBorder | kDecorTitle | kDecorMenu | kDecorMinimize},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MotifHints h = motifHints(c.design);
+        EXPECT_EQ(h.flags, 3u) << "functions and decorations";
+        EXPECT_EQ(h.functions & c.functionsOut, 0u);
+        EXPECT_EQ(h.decorations & c.decorationsOut, 0u);
+        EXPECT_EQ(h.decorations & c.decorationsIn, c.decorationsIn);
+        EXPECT_NE(h.functions & (1u << 2), 0u) << "it can be moved";
+    }
+}
+
+// A box stacks above the window that asked where that window is in view,
+// else above a window of the program in view; without one it stands alone.
+TEST(ModalBox, OwnedByAWindowInView) {
+    test::TestProgram t;
+    Other& shown = t->form<Other>();
+    shown.show();
+    auto* hidden = new Owner(*t);  // loaded hidden, as a confirmation window
+    t->loadForm(hidden);
+    t->msgBox(QStringLiteral("von sich"), MsgButtons::OK, MsgIcon::None, {}, 1, &shown);
+    t->msgBox(QStringLiteral("vom versteckten Fenster"), MsgButtons::OK, MsgIcon::Critical, {}, 1, hidden);
+    t->inputBox(QStringLiteral("Name?"), {}, {}, hidden);
+    t->showErrorBox({53, {}});
+    shown.hide();
+    t->msgBox(QStringLiteral("kein Fenster zu sehen"), MsgButtons::OK, MsgIcon::None, {}, 1, hidden);
+    ASSERT_EQ(t.dialogs->owners.size(), 5);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(t.dialogs->owners[i], &shown) << i;
+    EXPECT_EQ(t.dialogs->owners[4], nullptr);
+}
+
+// Qt's boxes: above an always-on-top owner in its band, and text as plain
+// text (markup from a file or a server is shown as it stands).
+TEST(ModalBox, RealBoxesJoinTheirOwnersBandAndShowPlainText) {
+    RealProgram rp;
+    Program& program = *rp.program;
+    Other& w = program.form<Other>();
+    w.setClientSizeTwips(3000, 1500);
+    w.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    w.show();
+    const QString markup = QStringLiteral("<b>x</b>");
+    const QString title = QStringLiteral("Speichern Textbox");
+    for (const bool input : {false, true}) {
+        SCOPED_TRACE(input ? "input box" : "message box");
+        bool onTop = false, plain = false, wholeText = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            for (QLabel* l : box->findChildren<QLabel*>()) {
+                if (!l->text().contains(markup)) continue;
+                plain = l->textFormat() == Qt::PlainText;
+                wholeText = l->sizeHint().width() >= l->fontMetrics().horizontalAdvance(markup);
+            }
+            box->reject();
+        });
+        if (input)
+            program.inputBox(markup, title, {}, &w);
+        else
+            program.msgBox(markup, MsgButtons::OK, MsgIcon::None, title, 1, &w);
+        EXPECT_TRUE(onTop);
+        EXPECT_TRUE(plain);
+        EXPECT_TRUE(wholeText) << "the label shows the tags as characters";
+    }
+}
+
+// The program ends while its error box stands alone (no window was in view):
+// the box goes with it.
+TEST(ModalBox, ABoxWithoutAWindowGoesWhenTheProgramEnds) {
+    RealProgram rp;
+    Program& program = *rp.program;
+    auto* hidden = new Owner(program);
+    program.loadForm(hidden);
+    bool stuck = false;
+    QTimer net;
+    net.setSingleShot(true);
+    QObject::connect(&net, &QTimer::timeout, [&] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            stuck = true;
+            m->close();
+        }
+    });
+    net.start(5000);
+    QTimer::singleShot(0, [&] { program.dispatch([&] { program.end(); }); });
+    program.dispatch([] { tiko::raise(53); });
+    EXPECT_FALSE(stuck) << "the error box stayed open";
+    EXPECT_TRUE(program.ended());
+    EXPECT_EQ(program.errorCount(), 1);
 }

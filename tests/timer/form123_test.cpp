@@ -708,6 +708,11 @@ TEST_F(Timer123, HelpWindow) {
     EXPECT_FALSE(help->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(help->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(help->minimumSize(), help->maximumSize());
+    // It cannot be moved: a move by the window manager is undone.
+    const QPoint place = help->pos();
+    help->move(place + QPoint(40, 30));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(help->pos(), place);
     EXPECT_EQ(help->Label1->text(), "Hinweise zum Timer / Countdown");
     const QStringList lines = help->Text1->toPlainText().split('\n');
     ASSERT_GE(lines.size(), 5);

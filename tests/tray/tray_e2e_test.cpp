@@ -195,6 +195,55 @@ TEST(TrayEndToEnd, TheRemovalOfItsSessionEndsItAndTakesTheIconAway) {
     EXPECT_TRUE(waitFor([&] { return trayWindows(x).isEmpty(); }, 5000)) << "its icon stayed";
 }
 
+// The CD/DVD door window, minimised (it has no taskbar button to find it
+// by), comes back normal and active when the tray menu shows it again.
+TEST(TrayEndToEnd, TheDoorWindowShownAgainComesBackFromMinimised) {
+    if (!have("xdotool") || !have("trayer") || !have("xprop")) GTEST_SKIP() << "no xdotool, trayer or xprop";
+    Xvfb x;
+    if (!x.ok()) GTEST_SKIP() << "no Xvfb";
+    ASSERT_TRUE(x.startWindowManager()) << "openbox did not start";
+    Helper tray(x, QStringLiteral("trayer"),
+                {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200", "--height", "32"});
+    ASSERT_EQ(tray.p.state(), QProcess::Running);
+
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.copyProgram(QStringLiteral("qortray")));
+    PrivateHome home;
+    QProcessEnvironment env = home.environment();
+    x.apply(env);
+    ProgramRun run(env);
+    ASSERT_TRUE(run.start(folder.file(QStringLiteral("qortray")), {}, folder.path())) << run.error().toStdString();
+    ASSERT_TRUE(waitFor([&] { return trayWindows(x).size() == 1; }, 20000)) << "no icon in the tray";
+    const QPoint at = middleOf(x, trayWindows(x).value(0));
+
+    // "CD / DVD Laufwerke Öffnen/Schliessen" is the second entry from the bottom.
+    const auto showDoorWindow = [&] {
+        x.xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "3"});
+        // The icon and the menu; the door window, minimised, is not in sight.
+        if (!waitFor([&] { return trayWindows(x).size() >= 2; }, 5000)) return false;
+        x.xdotool({"key", "Up", "Up", "Return"});
+        return true;
+    };
+    ASSERT_TRUE(showDoorWindow()) << "no menu";
+    const QString door = x.findWindow(QStringLiteral("^ CD / DVD$"), 10000);
+    ASSERT_FALSE(door.isEmpty()) << "no door window";
+    x.xdotool({"windowminimize", door});
+    ASSERT_TRUE(waitFor([&] { return onDisplay(x, QStringLiteral("xprop"), {"-id", door, "WM_STATE"}).contains("Iconic"); }, 5000))
+        << "the window manager did not minimise it";
+
+    ASSERT_TRUE(showDoorWindow()) << "no menu";
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return onDisplay(x, QStringLiteral("xprop"), {"-id", door, "WM_STATE"}).contains("Normal") &&
+                   x.xdotool({"getactivewindow"}).trimmed() == door;
+        },
+        10000))
+        << "the door window stayed minimised or inactive";
+    EXPECT_EQ(x.findWindow(QStringLiteral("^ CD / DVD$"), 1000), door) << "a second window instead of the same";
+    ::kill(pid_t(run.process().processId()), SIGHUP);
+    EXPECT_TRUE(run.wait(10000).finished);
+}
+
 TEST(TrayEndToEnd, UnderAStatusNotifierHostTwoActivationsAreADoubleClick) {
     Xvfb x;
     if (!x.ok()) GTEST_SKIP() << "no Xvfb";
