@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QWindowStateChangeEvent>
 
+#include "reach.h"
+
 namespace tiko {
 
 Form::Form(Program& program, const QString& name) : QWidget(nullptr), program_(program), name_(name) {
@@ -248,6 +250,24 @@ void Form::closeEvent(QCloseEvent* e) {
 void Form::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange) program_.dispatch([this] { Form_Resize(); });
+}
+
+void Form::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // The window is laid out now: controls outside its visible area leave
+    // the keyboard's reach before the window takes the focus.
+    keepOutOfReach(client_);
+    QWidget* f = focusWidget();
+    if (f && !withinReach(f, client_)) {
+        QWidget::focusNextPrevChild(true);
+        if (focusWidget() == f) f->clearFocus();
+    }
+}
+
+bool Form::focusNextPrevChild(bool next) {
+    // Controls may have moved since the window was shown.
+    keepOutOfReach(client_);
+    return QWidget::focusNextPrevChild(next);
 }
 
 }  // namespace tiko
