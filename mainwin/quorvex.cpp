@@ -490,7 +490,7 @@ void quorvex::clearRecentDocuments() { ClearRecentDocuments(program()); }
 void quorvex::Timer2_Timer() { Label1->setText(program().clock().time().toString(QStringLiteral("hh:mm:ss"))); }
 
 void quorvex::Timer3_Timer() {
-    Label19->setText(QLocale::system().toString(program().clock().date(), QLocale::LongFormat));
+    Label19->setText(QLocale().toString(program().clock().date(), QLocale::LongFormat));
     placeDateLabel();
 }
 

@@ -1,7 +1,10 @@
 #include "controls.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
 
 namespace tiko {
 
@@ -32,6 +35,53 @@ void setBackColor(QWidget* w, const QColor& color) {
     p.setColor(QPalette::Window, color);
     w->setPalette(p);
     w->setAutoFillBackground(true);
+}
+
+FittingLabel::FittingLabel(QWidget* parent) : Label(parent) { setWordWrap(false); }
+
+QFont FittingLabel::fittedFont() const {
+    QFont f = font();
+    const int room = contentsRect().width() - 2 * margin();
+    for (int i = 0; i < 200 && room > 0 && QFontMetrics(f).horizontalAdvance(text()) > room; ++i) {
+        if (f.pointSizeF() > 0) {
+            if (f.pointSizeF() * 0.95 < 1) break;
+            f.setPointSizeF(f.pointSizeF() * 0.95);
+        } else {
+            if (f.pixelSize() <= 1) break;
+            f.setPixelSize(f.pixelSize() - 1);
+        }
+    }
+    return f;
+}
+
+void FittingLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    drawFrame(&p);
+    p.setFont(fittedFont());
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    style()->drawItemText(&p, area, int(alignment()), palette(), isEnabled(), text(), foregroundRole());
+}
+
+void showWholeEntries(QComboBox* combo) {
+    auto fit = [combo] {
+        QAbstractItemView* list = combo->view();
+        for (int i = 0; i < combo->count(); ++i)
+            if (combo->itemData(i, Qt::ToolTipRole).toString() != combo->itemText(i))
+                combo->setItemData(i, combo->itemText(i), Qt::ToolTipRole);
+        // Room for the scroll bar too, where the list gets one.
+        const int scrollBar = combo->count() > combo->maxVisibleItems()
+                                  ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list)
+                                  : 0;
+        const int frame = 2 * list->frameWidth();
+        list->setMinimumWidth(combo->count() ? list->sizeHintForColumn(0) + scrollBar + frame : 0);
+    };
+    QAbstractItemModel* model = combo->model();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, combo, fit);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, combo, fit);
+    QObject::connect(model, &QAbstractItemModel::modelReset, combo, fit);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, combo, fit);
+    QObject::connect(combo, &QComboBox::currentTextChanged, combo, [combo](const QString& text) { combo->setToolTip(text); });
+    fit();
 }
 
 QColor activeTitleBarColor() { return QApplication::palette().color(QPalette::Active, QPalette::Highlight); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QComboBox>
 #include <QFont>
 #include <QLabel>
 #include <QMouseEvent>
@@ -28,6 +29,25 @@ protected:
         QLabel::mouseDoubleClickEvent(e);
     }
 };
+
+// A label of one line of plain text that keeps its whole text in view: where
+// the text is wider than the label, it is drawn in a smaller size of the
+// label's font.
+class FittingLabel : public Label {
+    Q_OBJECT
+public:
+    explicit FittingLabel(QWidget* parent = nullptr);
+    // The font the text is drawn in.
+    QFont fittedFont() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
+
+// Makes a combo box show its entries whole: its list opens as wide as its
+// longest entry, and the box and each entry carry their whole text as tool
+// tip, for a text longer than the box.
+void showWholeEntries(QComboBox* combo);
 
 // The styled push button of the designs. Its caption wraps like every
 // button's (applyClassicLooks).

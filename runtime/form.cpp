@@ -9,6 +9,7 @@
 #include <QWindowStateChangeEvent>
 
 #include "titlebar.h"
+#include "reach.h"
 
 namespace tiko {
 
@@ -265,6 +266,24 @@ void Form::closeEvent(QCloseEvent* e) {
 void Form::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange) program_.dispatch([this] { Form_Resize(); });
+}
+
+void Form::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // The window is laid out now: controls outside its visible area leave
+    // the keyboard's reach before the window takes the focus.
+    keepOutOfReach(client_);
+    QWidget* f = focusWidget();
+    if (f && !withinReach(f, client_)) {
+        QWidget::focusNextPrevChild(true);
+        if (focusWidget() == f) f->clearFocus();
+    }
+}
+
+bool Form::focusNextPrevChild(bool next) {
+    // Controls may have moved since the window was shown.
+    keepOutOfReach(client_);
+    return QWidget::focusNextPrevChild(next);
 }
 
 }  // namespace tiko

@@ -4,9 +4,12 @@
 #include <QList>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QString>
+#include <QTextEdit>
 #include <QWidget>
 #include <functional>
+#include <type_traits>
 
 #include "controls.h"
 #include "program.h"
@@ -76,6 +79,8 @@ protected:
 
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
     virtual void Form_Resize() {}
 
 public:
@@ -102,6 +107,8 @@ public:
     W* add(const QString& name, QWidget* parent, int left, int top, int width, int height, int index = -1) {
         auto* w = new W(parent ? parent : client_);
         if (parent && parent != client_) keepWindowLooks(w);
+        // Tab leaves a classic text box, multi-line ones included.
+        if constexpr (std::is_base_of_v<QPlainTextEdit, W> || std::is_base_of_v<QTextEdit, W>) w->setTabChangesFocus(true);
         w->setGeometry(twipsRect(left, top, width, height));
         registerControl(w, name, index);
         return w;

@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+#include "suitelocale.h"
+
 namespace tiko {
 
 namespace {
@@ -139,6 +141,10 @@ void applyClassicLooks(QApplication& app) {
         QCoreApplication::installTranslator(qt);
     else
         delete qt;
+
+    // Dates, times and numbers follow the user's locale, or speak German with
+    // the rest of the suite where the locale names no language.
+    useSuiteLocale();
 }
 
 }  // namespace tiko

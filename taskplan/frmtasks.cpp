@@ -3,10 +3,12 @@
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
+#include <QRegularExpression>
 
 #include "actiontable.h"
 #include "mainwin/site.h"
 #include "openfiledialog.h"
+#include "suitelocale.h"
 
 namespace tiko {
 
@@ -37,6 +39,15 @@ bool needsNotice(const QString& text) {
         QStringLiteral("Sperren_ManuellerCountdown"), QStringLiteral("Abmelden_ManuellerCountdown"),
         QStringLiteral("Standby_ManuellerCountdown"), QStringLiteral("Ruhezustand_ManuellerCountdown")};
     return texts.contains(text);
+}
+
+// The picker shows hours and minutes as the locale writes them: on the
+// 12-hour clock with AM and PM where the locale does ("hh:mm tt"), else on
+// the 24-hour clock.
+QString pickerFormat(const QLocale& locale) {
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(QRegularExpression(QStringLiteral("'[^']*'")));
+    return format.contains(u'a', Qt::CaseInsensitive) ? QStringLiteral("hh:mm AP") : QStringLiteral("HH:mm");
 }
 
 // The program of an action-list text; "Timer" is understood though not listed.
@@ -192,7 +203,7 @@ frmTasks::frmTasks(Program& program) : Form(program, QStringLiteral("frmTasks"))
     setFontHint(Label5, QStringLiteral("MS Sans Serif"), 9.75, true);
     setTextColor(Label5, QColor(0, 0, 255));
     dtpFreqTime = add<QTimeEdit>(QStringLiteral("dtpFreqTime"), Frame2, 120, 600, 1155, 375);
-    dtpFreqTime->setDisplayFormat(QStringLiteral("hh:mm AP"));
+    dtpFreqTime->setDisplayFormat(pickerFormat(dtpFreqTime->locale()));
     dtpFreqTime->setTime(QTime(0, 0));
     Label11 = add<Label>(QStringLiteral("Label11"), Frame2, 2280, 480, 615, 495);
     Label11->setText(QStringLiteral("1"));
@@ -356,7 +367,7 @@ frmTasks::frmTasks(Program& program) : Form(program, QStringLiteral("frmTasks"))
     }
 
     Timer1 = addTimer(QStringLiteral("Timer1"), 1000, true, [this] {
-        Label1->setText(QLocale().toString(this->program().clock().time(), QLocale::LongFormat));
+        Label1->setText(clockTimeText(this->program().clock().time()));
     });
     Timer2 = addTimer(QStringLiteral("Timer2"), 1000, true, [this] {
         Label2->setText(QLocale().toString(this->program().clock().date(), QLocale::LongFormat));

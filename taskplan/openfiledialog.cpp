@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+#include "suitelocale.h"
+
 namespace tiko {
 
 std::shared_ptr<OpenFileDialog> OpenFileDialog::createDefault() { return std::make_shared<QtOpenFileDialog>(); }
@@ -11,6 +13,7 @@ QString QtOpenFileDialog::openFile(QWidget* owner, const QString& title) {
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setOption(QFileDialog::ReadOnly, false);
+    localizeFileList(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
     return dlg.selectedFiles().first();
 }

@@ -229,7 +229,7 @@ void Form12::design() {
     xpButton5->setText(QStringLiteral("Aktion sofort ausführen"));
     Label5 = add<Label>(QStringLiteral("Label5"), countdown, 2280, 360, 2055, 255);
     Label5->setText(QStringLiteral("Std.:       Min.:     Sek.:"));
-    lblRemaining = add<Label>(QStringLiteral("lblRemaining"), countdown, 2280, 600, 2055, 615);
+    lblRemaining = add<FittingLabel>(QStringLiteral("lblRemaining"), countdown, 2280, 600, 2055, 615);
     lblRemaining->setText(QStringLiteral("00:00:00"));
     lblRemaining->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     xpButton1 = add<XpButton>(QStringLiteral("xpButton1"), countdown, 4560, 600, 1935, 615);

@@ -77,7 +77,7 @@ public:
     QList<QGroupBox*> Frame1;  // (0) the countdown, (1) invisible
     XpButton* xpButton5;
     Label* Label5;
-    Label* lblRemaining;
+    FittingLabel* lblRemaining;
     XpButton* xpButton1;
     Label* Picture2;
     XpButton* xpButton2;

@@ -26,6 +26,8 @@ frmMain1::frmMain1(Program& program) : Form(program, QStringLiteral("frmMain1"))
     cbDrive->setEditable(true);
     cbDrive->setInsertPolicy(QComboBox::NoInsert);
     cbDrive->setEditText(QStringLiteral("Laufwerksauswahl"));
+    // Mount paths are often longer than the box.
+    showWholeEntries(cbDrive);
 
     xpButton1 = add<XpButton>(QStringLiteral("xpButton1"), nullptr, 3000, 120, 2175, 615);
     xpButton1->setText(QStringLiteral("Sicheres entfernen des USB-Laufwerkes / Stick"));

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFontDatabase>
@@ -131,6 +133,7 @@ struct Caption {
     QString text;
     QRect area;
     int flags;
+    QFont font;  // the font the caption is drawn in
 };
 
 std::optional<Caption> captionOf(QWidget* w) {
@@ -147,28 +150,30 @@ std::optional<Caption> captionOf(QWidget* w) {
             if (pb->autoDefault() || pb->isDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
             if (pb->isFlat()) opt.features |= QStyleOptionButton::Flat;
             return Caption{b->text(), style->subElementRect(QStyle::SE_PushButtonContents, &opt, b),
-                           Qt::AlignCenter | wrap};
+                           Qt::AlignCenter | wrap, b->font()};
         }
         if (qobject_cast<QCheckBox*>(b))
             return Caption{b->text(), style->subElementRect(QStyle::SE_CheckBoxContents, &opt, b),
-                           Qt::AlignLeft | Qt::AlignVCenter | wrap};
+                           Qt::AlignLeft | Qt::AlignVCenter | wrap, b->font()};
         if (qobject_cast<QRadioButton*>(b))
             return Caption{b->text(), style->subElementRect(QStyle::SE_RadioButtonContents, &opt, b),
-                           Qt::AlignLeft | Qt::AlignVCenter | wrap};
+                           Qt::AlignLeft | Qt::AlignVCenter | wrap, b->font()};
         return std::nullopt;  // tool buttons and the like draw their own way
     }
     if (auto* l = qobject_cast<QLabel*>(w)) {
         if (l->text().isEmpty()) return std::nullopt;
         QRect area = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
         if (l->indent() > 0) area.adjust(l->indent(), 0, 0, 0);
-        return Caption{l->text(), area, int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0)};
+        const auto* fitting = qobject_cast<FittingLabel*>(l);
+        return Caption{l->text(), area, int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0),
+                       fitting ? fitting->fittedFont() : l->font()};
     }
     if (auto* g = qobject_cast<QGroupBox*>(w)) {
         if (g->title().isEmpty()) return std::nullopt;
         // A frame caption is one line across the frame's top.
         QRect area = g->rect().adjusted(style->pixelMetric(QStyle::PM_DefaultFrameWidth) * 2, 0, 0, 0);
         area.setHeight(std::max(area.height(), QFontMetrics(g->font()).height()));  // only its width counts
-        return Caption{g->title(), area, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic};
+        return Caption{g->title(), area, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, g->font()};
     }
     return std::nullopt;
 }
@@ -183,6 +188,34 @@ QRect visiblePart(QWidget* w, QWidget* window) {
         r &= c->parentWidget()->rect();
     }
     return r;
+}
+
+// The entries of a combo box that its opened list cuts, each as "\"text\"
+// (needed x px for y px)"; and where the box itself cuts its text, an entry
+// without the whole text as tool tip.
+QStringList clippedEntries(QComboBox* combo) {
+    QStringList clipped;
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = combo->isEditable();
+    opt.frame = combo->hasFrame();
+    const int box = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo).width();
+    auto cutInBox = [&](const QString& text) { return QFontMetrics(combo->font()).horizontalAdvance(text) > box; };
+    if (cutInBox(combo->currentText()) && combo->toolTip() != combo->currentText())
+        clipped << QStringLiteral("\"%1\" in the box without its whole text as tool tip").arg(combo->currentText());
+
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    const int room = list->viewport()->width();
+    for (int i = 0; i < combo->count(); ++i) {
+        const int need = list->sizeHintForIndex(combo->model()->index(i, combo->modelColumn())).width();
+        if (need > room)
+            clipped << QStringLiteral("\"%1\" in the list (%2 px for %3 px)").arg(combo->itemText(i)).arg(room).arg(need);
+        if (cutInBox(combo->itemText(i)) && combo->itemData(i, Qt::ToolTipRole).toString() != combo->itemText(i))
+            clipped << QStringLiteral("\"%1\" in the list without its whole text as tool tip").arg(combo->itemText(i));
+    }
+    combo->hidePopup();
+    return clipped;
 }
 
 // Every clipped caption of one window, as "control: text".
@@ -205,15 +238,20 @@ QStringList clippedCaptions(Form& form) {
             if (label->wordWrap()) doc.setTextWidth(c->area.width());
             ok = doc.size().width() <= c->area.width() + 1 && doc.size().height() <= c->area.height() + 1;
         } else {
-            ok = fits(w->font(), c->area, c->flags, c->text);
+            ok = fits(c->font, c->area, c->flags, c->text);
         }
         if (!ok) {
-            const QRect box = QFontMetrics(w->font()).boundingRect(c->area, c->flags, c->text);
+            const QRect box = QFontMetrics(c->font).boundingRect(c->area, c->flags, c->text);
             clipped << QStringLiteral("%1: \"%2\" (%3x%4 px for %5x%6 px in %7 %8 pt)")
                            .arg(nameOf(w), c->text)
                            .arg(c->area.width()).arg(c->area.height()).arg(box.width()).arg(box.height())
-                           .arg(QFontInfo(w->font()).family()).arg(w->font().pointSizeF());
+                           .arg(QFontInfo(c->font).family()).arg(c->font.pointSizeF());
         }
+    }
+    // The entries of every drop-down list in sight, in the opened list.
+    for (QComboBox* combo : form.findChildren<QComboBox*>()) {
+        if (combo->count() == 0 || visiblePart(combo, &form).isEmpty()) continue;
+        for (const QString& entry : clippedEntries(combo)) clipped << nameOf(combo) + QStringLiteral(": ") + entry;
     }
     // Menus of the bar: every title in sight, none behind an overflow button.
     for (QMenuBar* bar : form.findChildren<QMenuBar*>()) {
@@ -287,6 +325,61 @@ TEST(Captions, EveryMessageBoxIsAsWideAsItsTitle) {
         if (width < needed) narrow << QStringLiteral("%1: %2 < %3 pixels").arg(title).arg(width).arg(needed);
     }
     EXPECT_TRUE(narrow.isEmpty()) << narrow.join(u'\n').toStdString();
+}
+
+// Texts that controls show later in place of their design text: each must
+// fit as the design text does.
+struct LaterTexts {
+    WindowRow window;
+    QString control;
+    QStringList texts;
+};
+
+std::vector<LaterTexts> laterTexts() {
+    return {
+        // The remaining time, up to hours of several digits.
+        {{"pinnatikruhezustand.exe", ontop::kTitle, design<ontop::Form12>},
+         "lblRemaining",
+         {"0:04:59", "00:00:00", "29:59:59", "100:00:00", "239:59:59", "99999:59:59"}},
+        // Mount paths of USB volumes.
+        {{"quorvel.exe", "quorvel", design<frmMain1>},
+         "cbDrive",
+         {"/media/benutzer/USB-STICK", "/media/benutzer/Sicherung vom 14. Dezember 2026 (Arbeitsrechner)",
+          "/dev/sdc1"}},
+    };
+}
+
+TEST(Captions, TextsShownLaterFitAsWell) {
+    QStringList failures;
+    for (const LaterTexts& row : laterTexts()) {
+        TestProgram t{row.window.programFile, row.window.title};
+        std::unique_ptr<Form> form(row.window.make(*t));
+        form->QWidget::show();
+        QCoreApplication::processEvents();
+        QObject* control = form->control(row.control);
+        ASSERT_NE(control, nullptr) << row.control.toStdString();
+        auto check = [&] {
+            for (const QString& c : clippedCaptions(*form))
+                if (c.startsWith(row.control + u':')) failures << form->formName() + QStringLiteral(" / ") + c;
+        };
+        if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            for (const QString& text : row.texts) combo->addItem(text);
+            for (int i = 0; i < combo->count(); ++i) {
+                combo->setCurrentIndex(i);
+                check();
+            }
+        } else if (auto* label = qobject_cast<QLabel*>(control)) {
+            for (const QString& text : row.texts) {
+                label->setText(text);
+                check();
+            }
+        } else {
+            ADD_FAILURE() << row.control.toStdString() << " is neither a label nor a combo box";
+        }
+        form->hide();
+    }
+    failures.removeDuplicates();
+    EXPECT_TRUE(failures.isEmpty()) << failures.size() << " clipped text(s):\n" << failures.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <cstdio>
 
 #include "mainwin/quorvex.h"
 #include "mainwin/site.h"
@@ -372,11 +375,52 @@ TEST_F(MainWindow, ClockAndDateShowTheClocksTimeOnEachTick) {
         ASSERT_TRUE(w.Timer2->fire());
         EXPECT_EQ(w.Label1->text(), c.time);
         ASSERT_TRUE(w.Timer3->fire());
-        EXPECT_EQ(w.Label19->text(), QLocale::system().toString(c.now.date(), QLocale::LongFormat));
+        EXPECT_EQ(w.Label19->text(), QLocale().toString(c.now.date(), QLocale::LongFormat));
         EXPECT_TRUE(w.Label19->text().contains(QString::number(c.now.date().year())));
         // Sized to its text, right edge kept.
         EXPECT_EQ(w.Label19->geometry().right() + 1, px(8865));
         EXPECT_GE(w.Label19->width(), w.Label19->fontMetrics().horizontalAdvance(w.Label19->text()));
+    }
+}
+
+// Shows the main window's date for 13 December 2026 on standard output. It
+// runs as a child of the test below, in the locale that test gives it, since
+// a program takes its locale when it starts.
+TEST(MainWindowLocale, ShowsTheDate) {
+    if (!qEnvironmentVariableIsSet("TIKO_SHOW_MAIN_DATE")) GTEST_SKIP() << "runs as a child of LongDateIsGermanWhereTheLocaleNamesNoLanguage";
+    Rig rig;
+    quorvex& w = rig.open();
+    rig.t.clock->set(QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)));
+    ASSERT_TRUE(w.Timer3->fire());
+    printf("date: %s\n", w.Label19->text().toUtf8().constData());
+}
+
+TEST(MainWindowLocale, LongDateIsGermanWhereTheLocaleNamesNoLanguage) {
+    const struct {
+        const char* locale;
+        QString date;
+    } cases[] = {
+        {"C", QStringLiteral("Sonntag, 13. Dezember 2026")},
+        {"C.UTF-8", QStringLiteral("Sonntag, 13. Dezember 2026")},
+        {"POSIX", QStringLiteral("Sonntag, 13. Dezember 2026")},
+        {"de_AT.UTF-8", QStringLiteral("Sonntag, 13. Dezember 2026")},
+        {"en_US.UTF-8", QStringLiteral("Sunday, December 13, 2026")},
+        {"fr_FR.UTF-8", QStringLiteral("dimanche 13 décembre 2026")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LANG", "LANGUAGE", "LC_TIME", "LC_NUMERIC", "LC_MESSAGES"}) env.remove(name);
+        env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(c.locale));
+        env.insert(QStringLiteral("TIKO_SHOW_MAIN_DATE"), QStringLiteral("1"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=MainWindowLocale.ShowsTheDate")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QStringLiteral("date: ") + c.date + u'\n')) << out.toStdString();
     }
 }
 

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <sys/stat.h>
 
@@ -217,6 +220,37 @@ TEST(ShortcutManager, ControlsBelowTabOneStayOutOfReach) {
     }
     EXPECT_FALSE(w.xpButton6->isVisibleTo(page));
     EXPECT_EQ(w.xpButton6->geometry(), twipsRect(360, 6840, 6615, 975));
+}
+
+TEST(ShortcutManager, TabAndShiftTabOnTabOneNeverReachABatchButton) {
+    for (const bool back : {true, false}) {
+        SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+        Rig r;
+        frmvknüe& w = r.open();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.SSTab1->setTab(1);
+        box(w, QStringLiteral("Check1"))->click();
+        ASSERT_TRUE(w.xpButton2->isEnabled());
+        w.xpButton2->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), w.xpButton2);
+
+        QSet<QWidget*> batch{w.xpButton6};
+        for (const auto& b : frmvknüe::batchButtons()) batch << w.*b.member;
+        QSet<QWidget*> reached;
+        // Twice round the window's controls; the key events take the way of
+        // real ones, through the window.
+        for (int i = 0; i < 80; ++i) {
+            QTest::keyClick(w.windowHandle(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget* f = QApplication::focusWidget();
+            ASSERT_NE(f, nullptr);
+            EXPECT_FALSE(batch.contains(f)) << "the focus reached " << f->objectName().toStdString();
+            reached << f;
+        }
+        EXPECT_GT(reached.size(), 3) << "the focus went round";
+        EXPECT_TRUE(r.processes->starts.isEmpty());
+        EXPECT_TRUE(r->isLoaded<frmvknüe>());
+    }
 }
 
 TEST(ShortcutManager, TheTwentySixBoxes) {

@@ -21,6 +21,20 @@ using tiko::test::TestProgram;
 
 namespace {
 
+// The locale's abbreviated month name, without an abbreviation dot.
+QString shortMonth(int month) {
+    QString name = QLocale().monthName(month, QLocale::ShortFormat);
+    if (name.endsWith(u'.')) name.chop(1);
+    return name;
+}
+
+// The default locale for as long as it lives.
+struct DefaultLocale {
+    explicit DefaultLocale(const QLocale& l) { QLocale::setDefault(l); }
+    ~DefaultLocale() { QLocale::setDefault(before); }
+    QLocale before;
+};
+
 const QString kRefused =
     QStringLiteral("Dieser Name kann nicht verwendet werden, klicken Sie auf OK zum automatischen Erstellen");
 const QString kExists = QStringLiteral("Der Taskname existiert schon, bitte verwenden Sie einen anderen Namen !");
@@ -450,7 +464,7 @@ TEST(TaskList, ClickShowsTheDetailsOfTheSelectedTask) {
     EXPECT_EQ(w.lblinfo[2]->text(), QStringLiteral("Bereit"));
     EXPECT_EQ(w.lblinfo[3]->text(), QStringLiteral("Noch nie ausgeführt"));
     EXPECT_EQ(w.lblinfo[4]->text(),
-              QStringLiteral("18:00:05 24-%1-2026").arg(QLocale().monthName(12, QLocale::ShortFormat)));
+              QStringLiteral("18:00:05 24-%1-2026").arg(shortMonth(12)));
     EXPECT_EQ(w.txtSchedule->text(), triggerText(once) + QStringLiteral("\r\n") + triggerText(idle) +
                                          QStringLiteral("\r\n"));
     EXPECT_EQ(w.txtFlags->text(), kPhrase1 + QStringLiteral(" - ") + kPhrase2000 + QStringLiteral(" - ") + kPhrase1000);
@@ -459,7 +473,7 @@ TEST(TaskList, ClickShowsTheDetailsOfTheSelectedTask) {
 TEST(TaskList, RunTimeFormatPadsEveryField) {
     const QDateTime t(QDate(2027, 3, 5), QTime(7, 8, 9));
     EXPECT_EQ(frmTasks::runTimeText(t, QStringLiteral("nie")),
-              QStringLiteral("07:08:09 05-%1-2027").arg(QLocale().monthName(3, QLocale::ShortFormat)));
+              QStringLiteral("07:08:09 05-%1-2027").arg(shortMonth(3)));
     EXPECT_EQ(frmTasks::runTimeText(QDateTime(), QStringLiteral("nie")), QStringLiteral("nie"));
 }
 
@@ -909,15 +923,47 @@ TEST(WaysOut, BackTimerAndHomePage) {
 }
 
 TEST(WaysOut, ClockLabelsShowTimeAndDateAfterTheirFirstTick) {
-    Planner p;
-    p.t.clock->set(QDateTime(QDate(2026, 12, 13), QTime(19, 20, 21)));
-    frmTasks& w = p.win();
-    EXPECT_EQ(w.Label1->text(), QStringLiteral("Systemzeit"));
-    EXPECT_EQ(w.Label2->text(), QStringLiteral("Datum"));
-    w.Timer1->fire();
-    w.Timer2->fire();
-    EXPECT_EQ(w.Label1->text(), QLocale().toString(QTime(19, 20, 21), QLocale::LongFormat));
-    EXPECT_EQ(w.Label2->text(), QLocale().toString(QDate(2026, 12, 13), QLocale::LongFormat));
+    const struct {
+        QLocale locale;
+        QString time;
+        QString date;
+    } cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "19:20:21", "Sonntag, 13. Dezember 2026"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "7:20:21 PM", "Sunday, December 13, 2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        Planner p;
+        DefaultLocale scoped(c.locale);
+        p.t.clock->set(QDateTime(QDate(2026, 12, 13), QTime(19, 20, 21)));
+        frmTasks& w = p.win();
+        EXPECT_EQ(w.Label1->text(), QStringLiteral("Systemzeit"));
+        EXPECT_EQ(w.Label2->text(), QStringLiteral("Datum"));
+        w.Timer1->fire();
+        w.Timer2->fire();
+        EXPECT_EQ(w.Label1->text(), c.time) << "the long time, without the time zone";
+        EXPECT_EQ(w.Label2->text(), c.date);
+    }
+}
+
+TEST(Window, TimePickerShowsTheLocalesClock) {
+    const struct {
+        QLocale locale;
+        QString midnight;
+        QString evening;
+    } cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "00:00", "19:45"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12:00 AM", "07:45 PM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        Planner p;
+        DefaultLocale scoped(c.locale);
+        frmTasks& w = p.win();
+        EXPECT_EQ(w.dtpFreqTime->text(), c.midnight);
+        w.dtpFreqTime->setTime(QTime(19, 45));
+        EXPECT_EQ(w.dtpFreqTime->text(), c.evening);
+    }
 }
 
 TEST(Window, GuideTextAndHiddenControlsStandAsDesigned) {
