@@ -24,17 +24,6 @@ using namespace tiko::test;
 
 namespace {
 
-// Runs an X client tool (xprop, ...) on a display; its standard output.
-QString runOn(const Xvfb& x, const QString& program, const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), x.display());
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // A window manager of its own on the display, with a home of its own.
 struct WindowManager {
     WindowManager(const Xvfb& x, const PrivateHome& home) {
@@ -44,7 +33,7 @@ struct WindowManager {
         wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         ok = wm.waitForStarted(5000) &&
-             waitFor([&] { return runOn(x, QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+             waitFor([&] { return x.tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                                       .contains(QStringLiteral("window id")); },
                      15000);
     }
@@ -59,7 +48,7 @@ struct WindowManager {
 // The client window at the top of the window manager's stacking order, as
 // xdotool names windows (decimal).
 QString topmostClient(const Xvfb& x) {
-    const QString out = runOn(x, QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    const QString out = x.tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
     const QString last = out.section(u',', -1).section(u' ', -1).trimmed();
     bool ok = false;
     const qulonglong id = last.toULongLong(&ok, 16);
@@ -67,7 +56,7 @@ QString topmostClient(const Xvfb& x) {
 }
 
 QString windowState(const Xvfb& x, const QString& window) {
-    return runOn(x, QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_STATE"), QStringLiteral("_NET_WM_STATE")});
+    return x.tool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_STATE"), QStringLiteral("_NET_WM_STATE")});
 }
 
 // A countdown of the lock build on a display with openbox, in a folder
@@ -157,7 +146,7 @@ TEST(OnTopEndToEnd, AMinimisedWindowComesBackAtTheNextReassertion) {
         },
         8000))
         << windowState(c.x, c.window).toStdString();
-    const QString hints = runOn(c.x, QStringLiteral("xprop"), {QStringLiteral("-id"), c.window, QStringLiteral("_MOTIF_WM_HINTS")});
+    const QString hints = c.x.tool(QStringLiteral("xprop"), {QStringLiteral("-id"), c.window, QStringLiteral("_MOTIF_WM_HINTS")});
     EXPECT_TRUE(hints.contains(QStringLiteral("= 0x3, 0x4, 0xa"))) << hints.toStdString();
 }
 
@@ -184,10 +173,10 @@ TEST(OnTopEndToEnd, TheLockCountdownStaysOnTopAndLocksAfterThreeSeconds) {
     const QString window = x.findWindow(QStringLiteral("^Countdown läuft\\.\\.\\.$"), 10000);
     ASSERT_FALSE(window.isEmpty()) << "no window titled \"Countdown läuft...\"";
     EXPECT_EQ(x.xdotool({QStringLiteral("getwindowname"), window}), QStringLiteral("Countdown läuft..."));
-    const QString state = runOn(x, QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")});
+    const QString state = x.tool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")});
     EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << state.toStdString();
     // The window has no close button: the window manager's close is refused.
-    runOn(x, QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), window});
+    x.tool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), window});
     QThread::msleep(300);
     EXPECT_EQ(program.process().state(), QProcess::Running);
     EXPECT_EQ(x.xdotool({QStringLiteral("getwindowname"), window}), QStringLiteral("Countdown läuft..."));

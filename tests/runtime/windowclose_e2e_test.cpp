@@ -9,20 +9,9 @@ using namespace tiko::test;
 
 namespace {
 
-// Runs an X client tool (xprop, wmctrl, ...) on the test's display; its standard output.
-QString onDisplay(const Xvfb& x, const QString& program, const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), x.display());
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // The numbers of a window's _MOTIF_WM_HINTS: flags, functions, decorations.
 QList<unsigned> motifHints(const Xvfb& x, const QString& window) {
-    const QString out = onDisplay(x, QStringLiteral("xprop"), {"-id", window, "_MOTIF_WM_HINTS"});
+    const QString out = x.tool(QStringLiteral("xprop"), {"-id", window, "_MOTIF_WM_HINTS"});
     QList<unsigned> values;
     for (const QString& part : out.section(u'=', 1).split(u',', Qt::SkipEmptyParts))
         values << part.trimmed().toUInt(nullptr, 0);
@@ -88,7 +77,7 @@ TEST(WindowManagerClose, FollowsTheWindowsOwnRule) {
             x.xdotool({"windowactivate", "--sync", window});
             x.xdotool({"key", "alt+F4"});
         }
-        if (c.wmctrl) onDisplay(x, QStringLiteral("wmctrl"), {"-i", "-c", window});
+        if (c.wmctrl) x.tool(QStringLiteral("wmctrl"), {"-i", "-c", window});
 
         if (c.closes) {
             const Outcome end = r.run->wait(10000);
@@ -149,12 +138,12 @@ TEST(MinimisedStart, TheFirstWindowShowsMinimised) {
     ASSERT_TRUE(waitFor(
         [&] {
             window = x.xdotool({"search", "--name", "^Quorvel 10"}).section(u'\n', 0, 0);
-            return !window.isEmpty() && onDisplay(x, QStringLiteral("xprop"), {"-id", window, "WM_STATE"})
+            return !window.isEmpty() && x.tool(QStringLiteral("xprop"), {"-id", window, "WM_STATE"})
                                             .contains(QStringLiteral("Iconic"));
         },
         20000))
         << "no minimised main window";
-    EXPECT_TRUE(onDisplay(x, QStringLiteral("xprop"), {"-id", window, "_NET_WM_STATE"})
+    EXPECT_TRUE(x.tool(QStringLiteral("xprop"), {"-id", window, "_NET_WM_STATE"})
                     .contains(QStringLiteral("_NET_WM_STATE_HIDDEN")));
     r.run->process().terminate();
     r.run->wait(10000);

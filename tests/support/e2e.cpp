@@ -317,12 +317,12 @@ QString XScreenSaver::state() const {
     return said.match(command({QStringLiteral("-time")})).captured(1);
 }
 
-QString Xvfb::xdotool(const QStringList& args, int timeoutMs) const {
+QString Xvfb::tool(const QString& program, const QStringList& args, int timeoutMs) const {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display_);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral("xdotool"), args);
+    p.start(program, args);
     p.waitForFinished(timeoutMs);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }

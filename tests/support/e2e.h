@@ -134,8 +134,12 @@ public:
     // Starts openbox on this display, as a desktop has a window manager;
     // false when it does not come up.
     bool startWindowManager();
-    // Runs xdotool against this display; returns its standard output.
-    QString xdotool(const QStringList& args, int timeoutMs = 10000) const;
+    // Runs an X client tool (xprop, wmctrl, ...) against this display;
+    // returns its standard output, trimmed.
+    QString tool(const QString& program, const QStringList& args, int timeoutMs = 10000) const;
+    QString xdotool(const QStringList& args, int timeoutMs = 10000) const {
+        return tool(QStringLiteral("xdotool"), args, timeoutMs);
+    }
     // The first visible window whose name matches, or empty.
     QString findWindow(const QString& name, int timeoutMs = 10000) const;
     // Gives a window the focus and presses a key there ("Return" answers a

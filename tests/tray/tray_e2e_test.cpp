@@ -35,17 +35,6 @@ struct Helper {
     QProcess p;
 };
 
-// Output of a command run against the test's display.
-QString onDisplay(const Xvfb& x, const QString& program, const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), x.display());
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 // The visible windows of the tray program (its icons, its open menus).
 QStringList trayWindows(const Xvfb& x) {
     const QString out = x.xdotool({"search", "--onlyvisible", "--class", "qortray"});
@@ -228,13 +217,13 @@ TEST(TrayEndToEnd, TheDoorWindowShownAgainComesBackFromMinimised) {
     const QString door = x.findWindow(QStringLiteral("^ CD / DVD$"), 10000);
     ASSERT_FALSE(door.isEmpty()) << "no door window";
     x.xdotool({"windowminimize", door});
-    ASSERT_TRUE(waitFor([&] { return onDisplay(x, QStringLiteral("xprop"), {"-id", door, "WM_STATE"}).contains("Iconic"); }, 5000))
+    ASSERT_TRUE(waitFor([&] { return x.tool(QStringLiteral("xprop"), {"-id", door, "WM_STATE"}).contains("Iconic"); }, 5000))
         << "the window manager did not minimise it";
 
     ASSERT_TRUE(showDoorWindow()) << "no menu";
     EXPECT_TRUE(waitFor(
         [&] {
-            return onDisplay(x, QStringLiteral("xprop"), {"-id", door, "WM_STATE"}).contains("Normal") &&
+            return x.tool(QStringLiteral("xprop"), {"-id", door, "WM_STATE"}).contains("Normal") &&
                    x.xdotool({"getactivewindow"}).trimmed() == door;
         },
         10000))
@@ -316,7 +305,7 @@ TEST(QordeskEndToEnd, TheScfProgramShowsTheDesktopOnlyWhereAWindowManagerOffersI
     Xvfb x;
     if (!x.ok()) GTEST_SKIP() << "no Xvfb";
     const QString scf = binDir() + QStringLiteral("/qordesk.scf");
-    auto showing = [&] { return onDisplay(x, QStringLiteral("xprop"), {"-root", "_NET_SHOWING_DESKTOP"}); };
+    auto showing = [&] { return x.tool(QStringLiteral("xprop"), {"-root", "_NET_SHOWING_DESKTOP"}); };
 
     // No window manager: nothing happens, and it ends well.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -330,7 +319,7 @@ TEST(QordeskEndToEnd, TheScfProgramShowsTheDesktopOnlyWhereAWindowManagerOffersI
 
     Helper wm(x, QStringLiteral("openbox"), {});
     ASSERT_TRUE(waitFor(
-        [&] { return onDisplay(x, QStringLiteral("xprop"), {"-root", "_NET_SUPPORTED"}).contains("_NET_SHOWING_DESKTOP"); },
+        [&] { return x.tool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTED"}).contains("_NET_SHOWING_DESKTOP"); },
         10000));
     // openbox clears the flag itself once it has started.
     ASSERT_TRUE(waitFor([&] { return showing().contains(QStringLiteral("= 0")); }, 10000)) << showing().toStdString();
