@@ -74,6 +74,23 @@ public:
     explicit Other(Program& p) : Form(p, QStringLiteral("Other")) {}
 };
 
+// Closes a box still open after five seconds, so that such a box fails the
+// test instead of hanging it.
+struct SafetyNet {
+    SafetyNet() {
+        net.setSingleShot(true);
+        QObject::connect(&net, &QTimer::timeout, [this] {
+            if (QWidget* m = QApplication::activeModalWidget()) {
+                stuck = true;
+                m->close();
+            }
+        });
+        net.start(5000);
+    }
+    QTimer net;
+    bool stuck = false;
+};
+
 }  // namespace
 
 // A timer of the window reaches zero while the window's own message box or
@@ -102,25 +119,14 @@ TEST(ModalBox, WindowUnloadingUnderItsOwnOpenBox) {
         w.endAtZero = c.endAtZero;
         w.show();
         QPointer<Owner> alive = &w;
-        // A safety net, so that a box that stays open fails the test instead
-        // of hanging it.
-        bool stuck = false;
-        QTimer net;
-        net.setSingleShot(true);
-        QObject::connect(&net, &QTimer::timeout, [&] {
-            if (QWidget* m = QApplication::activeModalWidget()) {
-                stuck = true;
-                m->close();
-            }
-        });
-        net.start(5000);
+        SafetyNet net;
         QPointer<QWidget> box;
         QTimer::singleShot(0, [&] { box = QApplication::activeModalWidget(); });
 
         program.dispatch([&] { w.Ask_Click(c.input); });
         test::TestProgram::settle();
 
-        EXPECT_FALSE(stuck) << "the box stayed open";
+        EXPECT_FALSE(net.stuck) << "the box stayed open";
         EXPECT_EQ(Owner::log, c.log);
         EXPECT_EQ(rp.launcher->names(), QStringList{"action"});
         EXPECT_TRUE(alive.isNull()) << "the window was not freed";
@@ -297,19 +303,10 @@ TEST(ModalBox, ABoxWithoutAWindowGoesWhenTheProgramEnds) {
     Program& program = *rp.program;
     auto* hidden = new Owner(program);
     program.loadForm(hidden);
-    bool stuck = false;
-    QTimer net;
-    net.setSingleShot(true);
-    QObject::connect(&net, &QTimer::timeout, [&] {
-        if (QWidget* m = QApplication::activeModalWidget()) {
-            stuck = true;
-            m->close();
-        }
-    });
-    net.start(5000);
+    SafetyNet net;
     QTimer::singleShot(0, [&] { program.dispatch([&] { program.end(); }); });
     program.dispatch([] { tiko::raise(53); });
-    EXPECT_FALSE(stuck) << "the error box stayed open";
+    EXPECT_FALSE(net.stuck) << "the error box stayed open";
     EXPECT_TRUE(program.ended());
     EXPECT_EQ(program.errorCount(), 1);
 }

@@ -203,15 +203,23 @@ TEST(TrayEndToEnd, TheDoorWindowShownAgainComesBackFromMinimised) {
     ProgramRun run(env);
     ASSERT_TRUE(run.start(folder.file(QStringLiteral("qortray")), {}, folder.path())) << run.error().toStdString();
     ASSERT_TRUE(waitFor([&] { return trayWindows(x).size() == 1; }, 20000)) << "no icon in the tray";
-    const QPoint at = middleOf(x, trayWindows(x).value(0));
+    const QString icon = trayWindows(x).value(0);
 
     // "CD / DVD Laufwerke Öffnen/Schliessen" is the second entry from the bottom.
     const auto showDoorWindow = [&] {
-        x.xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "3"});
-        // The icon and the menu; the door window, minimised, is not in sight.
-        if (!waitFor([&] { return trayWindows(x).size() >= 2; }, 5000)) return false;
-        x.xdotool({"key", "Up", "Up", "Return"});
-        return true;
+        // The window manager may still be placing the tray when the icon
+        // first shows: the icon's place is read anew for each click, and a
+        // click that came too early is tried again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const QPoint at = middleOf(x, icon);
+            x.xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "3"});
+            // The icon and the menu; the door window, minimised, is not in sight.
+            if (waitFor([&] { return trayWindows(x).size() >= 2; }, 5000)) {
+                x.xdotool({"key", "Up", "Up", "Return"});
+                return true;
+            }
+        }
+        return false;
     };
     ASSERT_TRUE(showDoorWindow()) << "no menu";
     const QString door = x.findWindow(QStringLiteral("^ CD / DVD$"), 10000);
