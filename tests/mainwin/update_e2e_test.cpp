@@ -168,7 +168,7 @@ TEST(UpdateEndToEndSlow, ATricklingCheckFailsAtTheDeadlineOrEndsWithTheWindow) {
     for (const bool close : {false, true}) {
         SCOPED_TRACE(close ? "Alt+F4" : "waiting");
         QProcessEnvironment limit;
-        limit.insert(QStringLiteral("TIKO_TRANSFER_TIME_LIMIT_MS"), QStringLiteral("4000"));
+        limit.insert(QStringLiteral("TIKO_TRANSFER_TIME_LIMIT_MS"), QStringLiteral("5000"));
         UpdateRun r(QStringLiteral("trickle/"), limit, true);
         ASSERT_TRUE(r.x.ok() && r.server.ok());
         ASSERT_TRUE(r.ok()) << "the update window did not appear";
@@ -178,7 +178,7 @@ TEST(UpdateEndToEndSlow, ATricklingCheckFailsAtTheDeadlineOrEndsWithTheWindow) {
         if (!close) {
             const QString box = r.x.findWindow(QStringLiteral("^quorvel$"), 15000);
             ASSERT_FALSE(box.isEmpty()) << "no failure box";
-            EXPECT_GE(t.elapsed(), 3500);
+            EXPECT_GE(t.elapsed(), 4500);
             EXPECT_LT(t.elapsed(), 12000);
             r.x.pressKey(box, QStringLiteral("Return"));
             const Outcome end = r.run->wait(10000);
@@ -192,7 +192,7 @@ TEST(UpdateEndToEndSlow, ATricklingCheckFailsAtTheDeadlineOrEndsWithTheWindow) {
         r.x.xdotool({QStringLiteral("keyup"), QStringLiteral("alt"), QStringLiteral("F4")});
         EXPECT_TRUE(waitFor([&] { return r.x.findWindow(QStringLiteral("Quorvel Update"), 100).isEmpty(); }, 3000))
             << "the update window stayed";
-        EXPECT_LT(t.elapsed(), 3500) << "closed only at the deadline";
+        EXPECT_LT(t.elapsed(), 4500) << "closed only at the deadline";
         // No failure box after the deadline, and the main window still works.
         EXPECT_TRUE(r.x.findWindow(QStringLiteral("^quorvel$"), 4000).isEmpty()) << "a failure box came";
         EXPECT_FALSE(r.run->wait(100).finished);
