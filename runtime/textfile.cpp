@@ -206,34 +206,65 @@ FileHandle::~FileHandle() {
 
 FileHandle writeNewFile(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions,
                       QFileDevice::FileError* error) {
-    const auto fail = [error](QFileDevice::FileError e) {
+    NewFileWriter writer(path);
+    writer.write(content.constData(), content.size());
+    return writer.finish(permissions, error);
+}
+
+NewFileWriter::NewFileWriter(const QString& path) : path_(path) {
+    if (saveTarget(path).isEmpty()) {
+        error_ = QFileDevice::PermissionsError;
+        return;
+    }
+    const QFileInfo info(path);
+    temp_ = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    out_ = FileHandle(::mkostemp(temp_.data(), O_CLOEXEC));
+    if (!out_) {
+        error_ = errorOf(errno);
+        temp_.clear();
+        return;
+    }
+    // Read back through a descriptor of its own: one open for writing would
+    // keep a program from starting.
+    in_ = FileHandle(::open(temp_.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat written {}, opened {};
+    if (!in_ || ::fstat(out_.fd(), &written) != 0 || ::fstat(in_.fd(), &opened) != 0 || !sameFile(written, opened))
+        error_ = QFileDevice::WriteError;
+}
+
+NewFileWriter::~NewFileWriter() {
+    if (!temp_.isEmpty()) ::unlink(temp_.constData());
+}
+
+bool NewFileWriter::write(const char* data, qint64 size) {
+    if (!ok()) return false;
+    for (qint64 done = 0; done < size;) {
+        const ssize_t n = ::write(out_.fd(), data + done, size_t(size - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error_ = QFileDevice::WriteError;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+FileHandle NewFileWriter::finish(QFileDevice::Permissions permissions, QFileDevice::FileError* error) {
+    const auto fail = [&](QFileDevice::FileError e) {
         if (error) *error = e;
         return FileHandle();
     };
-    if (saveTarget(path).isEmpty()) return fail(QFileDevice::PermissionsError);
-    const QFileInfo info(path);
-    QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                        QStringLiteral(".XXXXXX"));
-    FileHandle out(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!out) return fail(errorOf(errno));
-    // Read back through a descriptor of its own: one open for writing would
-    // keep a program from starting.
-    FileHandle in(::open(temp.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat written {}, opened {};
-    const bool ok = in && ::fstat(out.fd(), &written) == 0 && ::fstat(in.fd(), &opened) == 0 &&
-                    sameFile(written, opened) && writeAll(out.fd(), content) &&
-                    ::fchmod(out.fd(), modeOf(permissions)) == 0 && ::fsync(out.fd()) == 0;
-    out = FileHandle();
-    if (!ok) {
-        ::unlink(temp.constData());
-        return fail(QFileDevice::WriteError);
-    }
-    if (::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
-        const QFileDevice::FileError e = errorOf(errno);
-        ::unlink(temp.constData());
-        return fail(e);
-    }
-    return in;
+    if (!ok()) return fail(error_);
+    const bool written = ::fchmod(out_.fd(), modeOf(permissions)) == 0 && ::fsync(out_.fd()) == 0;
+    out_ = FileHandle();
+    if (!written) return fail(error_ = QFileDevice::WriteError);
+    // A long write gives time to put something else at the name.
+    if (saveTarget(path_).isEmpty()) return fail(error_ = QFileDevice::PermissionsError);
+    if (::rename(temp_.constData(), QFile::encodeName(path_).constData()) != 0)
+        return fail(error_ = errorOf(errno));
+    temp_.clear();
+    return std::move(in_);
 }
 
 bool removeWrittenFile(const QString& path, const FileHandle& written) {

@@ -65,6 +65,33 @@ private:
 FileHandle writeNewFile(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions,
                       QFileDevice::FileError* error = nullptr);
 
+// writeNewFile piece by piece, for content too large to hold at once: the
+// hidden file is made at the start, each write() adds to it, and finish()
+// gives it its permissions and the name. Refused as saveTarget refuses, at
+// the start and again at finish(). A writer not finished removes its hidden
+// file, so a write given up leaves nothing behind.
+class NewFileWriter {
+public:
+    explicit NewFileWriter(const QString& path);
+    ~NewFileWriter();
+    NewFileWriter(const NewFileWriter&) = delete;
+    NewFileWriter& operator=(const NewFileWriter&) = delete;
+
+    // Whether the file was made and every write so far succeeded.
+    bool ok() const { return error_ == QFileDevice::NoError; }
+    bool write(const char* data, qint64 size);
+    // The new file opened for reading, or a closed FileHandle (error, where
+    // given, tells why).
+    FileHandle finish(QFileDevice::Permissions permissions, QFileDevice::FileError* error = nullptr);
+
+private:
+    QString path_;
+    QByteArray temp_;  // the hidden file while it is ours to remove
+    FileHandle out_;
+    FileHandle in_;
+    QFileDevice::FileError error_ = QFileDevice::NoError;
+};
+
 // Removes `path` only while it still is the file `written` holds open, so
 // that nothing put there meanwhile is deleted.
 bool removeWrittenFile(const QString& path, const FileHandle& written);

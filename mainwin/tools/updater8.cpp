@@ -9,6 +9,13 @@ namespace tiko {
 
 namespace {
 
+// Marks the window busy for as long as a transfer runs.
+struct Busy {
+    bool& flag;
+    explicit Busy(bool& flag) : flag(flag) { flag = true; }
+    ~Busy() { flag = false; }
+};
+
 const QColor kGrey(128, 128, 128);
 
 // Run-time errors of the classic transfer control.
@@ -93,10 +100,13 @@ void updater8::Form_Load() {
     installerAddress_ = source_.installerAddress();
     TransferPolicy policy;
     policy.extraCaCertificates = source_.extraCaCertificates;
+    policy.idleTimeoutMs = kTransferIdleMs;
+    policy.deadlineMs = kInstallerDeadlineMs;
     Internet& internet = program().services().get<Internet>();
     Inet = internet.session(policy);
     // A version text is a line; a megabyte is already far more than one.
     policy.maxBytes = 1 << 20;
+    policy.deadlineMs = kVersionDeadlineMs;
     Inet1 = internet.session(policy);
     Label3->setText(QStringLiteral("Aktuelle Versionsnummer ") + program().version().text());
 }
@@ -107,10 +117,18 @@ void updater8::Form_Unload(bool&) {
 }
 
 void updater8::xpButton2_Click() {
+    // The window takes clicks while a transfer runs, so that it can be closed.
+    if (transferring_) return;
     txtUpdate->show();
     lblstat->show();
     lblstat->setText(QStringLiteral("Version online verfügbar"));
-    const TransferResult r = Inet1->fetch(QUrl(versionAddress_));
+    TransferResult r;
+    {
+        const Busy busy(transferring_);
+        r = Inet1->fetch(QUrl(versionAddress_));
+    }
+    // Closed meanwhile: the window is gone, and with it the check.
+    if (r.kind == TransferResult::Cancelled) return;
     // Nothing here catches a failed check: the standard error box ends the program.
     if (!r.ok())
         tiko::raise(r.kind == TransferResult::TimedOut ? kRequestTimedOut : kNoConnection,
@@ -128,6 +146,7 @@ void updater8::xpButton2_Click() {
 }
 
 void updater8::xpButton1_Click() {
+    if (transferring_) return;
     xpButton3->hide();
     Timer1->setEnabled(true);
     Label1->show();
@@ -136,8 +155,16 @@ void updater8::xpButton1_Click() {
     // descriptor: what runs is the file whose signature checked out.
     const QString installer = p.pathOf(kInstallerFile);
     FileHandle saved;
-    bool ready = DownloadFile(p, *Inet, installerAddress_, installer, saved);
-    if (ready) ready = VerifyDownload(p, *Inet, installerAddress_, installer, saved, source_.publicKey);
+    bool ready = false;
+    {
+        const Busy busy(transferring_);
+        ready = DownloadFile(p, *Inet, installerAddress_, installer, saved);
+        // The signature is a small file, fetched as the version file is.
+        if (ready) ready = VerifyDownload(p, *Inet1, installerAddress_, installer, saved, source_.publicKey);
+    }
+    // Closing a window cancelled the transfer: the program goes on as after
+    // that close, with nothing reported and nothing started.
+    if (!isLoaded()) return;
 
     // The main window takes every window of the program with it, this one
     // too; the steps below still run.

@@ -49,6 +49,7 @@ private:
     QString versionAddress_;
     QString installerAddress_;
     QString folder_;
+    bool transferring_ = false;  // the window takes clicks meanwhile, and ignores these two
 };
 
 // Whether a version text from the web site names a newer version than the

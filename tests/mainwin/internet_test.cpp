@@ -112,4 +112,82 @@ TEST_F(Transfers, CancellingEndsTheWaitAndTheSessionTakesTheNextRequest) {
     EXPECT_TRUE(session->fetch(QUrl(server->url(QStringLiteral("update/news1.txt")))).success());
 }
 
+// A server that keeps sending, but too slowly to ever finish, is given up at
+// the deadline, whether the policy sets it or the internet's time limit.
+TEST_F(Transfers, ATricklingAnswerIsGivenUpAtTheDeadline) {
+    const struct {
+        const char* what;
+        int deadlineMs;
+        int timeLimitMs;
+    } cases[] = {{"the policy's deadline", 1200, 0},
+                 {"the time limit, where the policy has no deadline", 0, 1200},
+                 {"the time limit, shorter than the deadline", 600000, 1200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TransferPolicy p = trusting();
+        p.idleTimeoutMs = 30000;  // a byte comes every 0.2 s: never idle
+        p.deadlineMs = c.deadlineMs;
+        NetworkInternet internet;
+        internet.timeLimitMs = c.timeLimitMs;
+        QElapsedTimer t;
+        t.start();
+        qint64 received = 0;
+        const TransferResult r = internet.session(p)->fetchTo(QUrl(server->url(QStringLiteral("trickle/news1.txt"))),
+                                                              [&](const char*, qint64 n) {
+                                                                  received += n;
+                                                                  return true;
+                                                              });
+        EXPECT_EQ(r.kind, TransferResult::TimedOut) << r.error.toStdString();
+        EXPECT_GE(t.elapsed(), 1100);
+        EXPECT_LT(t.elapsed(), 8000);
+        EXPECT_GT(received, 0) << "the server did send";
+    }
+}
+
+// With a sink, the body goes there in pieces as it arrives and the result
+// holds none of it; the size limit counts what the sink took.
+TEST_F(Transfers, ASinkTakesTheBodyPieceByPiece) {
+    QByteArray got;
+    int pieces = 0;
+    const auto collect = [&](const char* data, qint64 n) {
+        got.append(data, n);
+        ++pieces;
+        return true;
+    };
+    NetworkInternet internet;
+    const TransferResult r =
+        internet.session(trusting())->fetchTo(QUrl(server->url(QStringLiteral("update/news1.txt"))), collect);
+    EXPECT_TRUE(r.success()) << r.error.toStdString();
+    EXPECT_TRUE(r.data.isEmpty());
+    EXPECT_EQ(got, QByteArray("11.0.71"));
+
+    // An answer without a length that never ends is cut at the limit.
+    got.clear();
+    pieces = 0;
+    TransferPolicy p = trusting();
+    p.maxBytes = 8 << 20;
+    const TransferResult endless =
+        internet.session(p)->fetchTo(QUrl(server->url(QStringLiteral("endlessinstaller/qorinstaller.exe"))), collect);
+    EXPECT_EQ(endless.kind, TransferResult::TooLarge);
+    EXPECT_TRUE(endless.data.isEmpty());
+    EXPECT_LE(got.size(), p.maxBytes);
+    EXPECT_GT(got.size(), p.maxBytes - (1 << 20));
+    EXPECT_GT(pieces, 8) << "handed over as it came, not at the end";
+}
+
+TEST_F(Transfers, ASinkThatCannotKeepAPieceStopsTheTransfer) {
+    NetworkInternet internet;
+    qint64 offered = 0;
+    QElapsedTimer t;
+    t.start();
+    const TransferResult r = internet.session(trusting())->fetchTo(
+        QUrl(server->url(QStringLiteral("endlessinstaller/qorinstaller.exe"))), [&](const char*, qint64 n) {
+            offered += n;
+            return offered < (1 << 20);
+        });
+    EXPECT_EQ(r.kind, TransferResult::NotKept);
+    EXPECT_LT(offered, 2 << 20);
+    EXPECT_LT(t.elapsed(), 10000);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 #include <functional>
 
 #include "mainwin/quorvex.h"
@@ -291,6 +292,72 @@ TEST(UpdateWindow, TheLabelBlinksWhileTheDownloadRuns) {
     EXPECT_FALSE(w.Label1->isHidden());
 }
 
+// An installer of some size arrives in many pieces; what is saved, checked
+// and started is all of it.
+TEST(UpdateWindow, ALargeInstallerIsSavedAndCheckedPieceByPiece) {
+    Rig rig;
+    rig.internet->pieceBytes = 65536;
+    QByteArray installer = kInstaller;
+    for (int i = 0; installer.size() < (3 << 20); ++i) installer += "# " + QByteArray::number(i * 7919) + '\n';
+    rig.answer(QStringLiteral("qorinstaller.exe"), installer);
+    rig.answer(QStringLiteral("qorinstaller.exe.sig"), rig.signer.sign(installer));
+    updater8& w = rig.openFromMainWindow();
+    rig.dialogs->answers = {MsgResult::Yes};
+    w.xpButton1->click();
+    ASSERT_EQ(rig.texts().size(), 1) << rig.texts().join(u'|').toStdString();
+    EXPECT_EQ(rig.dialogs->boxes.first().title, QStringLiteral("Update !"));
+    EXPECT_TRUE(readFile(rig.file(QStringLiteral("qorinstaller"))) == installer);
+    ASSERT_EQ(rig.t.launcher->starts.size(), 1);
+    EXPECT_TRUE(rig.t.launcher->starts.first().content == installer);
+}
+
+// The check reads the file piece by piece; on every signature, genuine or
+// forged, it says what libsodium's check of the whole file says.
+TEST(Signature, AgreesWithTheWholeFileCheck) {
+    const Signer signer, other;
+    QByteArray large(200000, '\0');
+    randombytes_buf(large.data(), size_t(large.size()));
+    const QByteArray messages[] = {QByteArray(), QByteArray("x"), QByteArray(63, 'a'), QByteArray(64, 'b'),
+                                   QByteArray(129, 'c'), large};
+    // The order of the group, little-endian: S + L is S written non-canonically.
+    const unsigned char order[32] = {0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7,
+                                     0xa2, 0xde, 0xf9, 0xde, 0x14, 0,    0,    0,    0,    0,    0,
+                                     0,    0,    0,    0,    0,    0,    0,    0,    0,    0x10};
+    QByteArray identity(32, '\0');
+    identity[0] = 1;
+    const QByteArray keys[] = {QByteArray::fromBase64(signer.publicKey().toLatin1()),
+                               QByteArray::fromBase64(other.publicKey().toLatin1()), identity, QByteArray(32, '\0')};
+    int genuine = 0;
+    for (const QByteArray& m : messages) {
+        const QByteArray sig = signer.sign(m);
+        QByteArray plusOrder = sig;
+        for (int i = 0, carry = 0; i < 32; ++i) {
+            const int sum = static_cast<unsigned char>(sig[32 + i]) + order[i] + carry;
+            plusOrder[32 + i] = char(sum & 0xff);
+            carry = sum >> 8;
+        }
+        QByteArray flippedR = sig, flippedS = sig, identityR = sig;
+        flippedR[3] = char(flippedR[3] ^ 0x10);
+        flippedS[40] = char(flippedS[40] ^ 0x01);
+        identityR.replace(0, 32, identity);
+        const QByteArray signatures[] = {sig, other.sign(m), plusOrder, flippedR, flippedS, identityR,
+                                         QByteArray(64, '\0'), signer.sign(m + "!")};
+        for (const QByteArray& s : signatures) {
+            for (const QByteArray& k : keys) {
+                const bool whole = crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(s.constData()),
+                                                               reinterpret_cast<const unsigned char*>(m.constData()),
+                                                               size_t(m.size()),
+                                                               reinterpret_cast<const unsigned char*>(k.constData())) == 0;
+                EXPECT_EQ(SignatureValid(m, s, k), whole)
+                    << "message of " << m.size() << " bytes, signature " << s.toHex().toStdString() << ", key "
+                    << k.toHex().toStdString();
+                genuine += whole;
+            }
+        }
+    }
+    EXPECT_EQ(genuine, 2 * int(std::size(messages))) << "the genuine signatures, by either signer";
+}
+
 // The whole check against a local HTTPS server; only the program folder's
 // qorupdate.ini points the program there and trusts the test's certificate.
 class AgainstServer : public ::testing::Test {
@@ -400,18 +467,144 @@ TEST_F(AgainstServer, ServerDownFailsTheCheckAndTheDownload) {
     EXPECT_TRUE(again.t->ended());
 }
 
-TEST_F(AgainstServer, AServerThatNeverAnswersIsGivenUpAfterThirtySeconds) {
-    rig.writeSettings(server.url(QStringLiteral("hang/")), rig.signer.publicKey(),
+// Every hidden file a save began, and the installer itself, are gone.
+QStringList leftovers(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("qorinstaller*"), QStringLiteral(".qorinstaller*")},
+                                  QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// A server that never answers or only trickles: the failure box comes at the
+// time limit, shortened here from the window's own figures.
+struct SlowCase {
+    const char* what;
+    const char* check;     // the update folder for the check
+    const char* download;  // and for the download
+};
+
+class SlowServer : public AgainstServer, public ::testing::WithParamInterface<SlowCase> {};
+
+TEST_P(SlowServer, TheCheckEndsWithTheFailureBoxAtTheDeadline) {
+    auto internet = std::make_shared<NetworkInternet>();
+    internet->timeLimitMs = 1500;
+    rig.t->services().set<Internet>(internet);
+    rig.writeSettings(server.url(QString::fromLatin1(GetParam().check)), rig.signer.publicKey(),
                       QStringLiteral("CaCertificates=test-ca.pem\n"));
     updater8& w = rig.openFromMainWindow();
     QElapsedTimer t;
     t.start();
     w.xpButton2->click();
-    EXPECT_GE(t.elapsed(), 29000);
-    EXPECT_LT(t.elapsed(), 60000);
+    EXPECT_GE(t.elapsed(), 1400);
+    EXPECT_LT(t.elapsed(), 8000);
     ASSERT_EQ(rig.texts().size(), 1);
-    EXPECT_TRUE(rig.texts().first().startsWith(QStringLiteral("Laufzeitfehler '35761':")));
+    EXPECT_TRUE(rig.texts().first().startsWith(QStringLiteral("Laufzeitfehler '35761':")))
+        << rig.texts().first().toStdString();
     EXPECT_TRUE(rig.t->ended());
+}
+
+TEST_P(SlowServer, TheDownloadEndsWithItsMessageAtTheDeadlineAndLeavesNothing) {
+    auto internet = std::make_shared<NetworkInternet>();
+    internet->timeLimitMs = 1500;
+    rig.t->services().set<Internet>(internet);
+    rig.writeSettings(server.url(QString::fromLatin1(GetParam().download)), rig.signer.publicKey(),
+                      QStringLiteral("CaCertificates=test-ca.pem\n"));
+    updater8& w = rig.openFromMainWindow();
+    QElapsedTimer t;
+    t.start();
+    w.xpButton1->click();
+    EXPECT_GE(t.elapsed(), 1400);
+    EXPECT_LT(t.elapsed(), 8000);
+    EXPECT_EQ(rig.texts(), QStringList{QStringLiteral(
+                               "An error has occured in the file transfer or write.  Please try again later.")});
+    EXPECT_TRUE(leftovers(rig.t.folder()).isEmpty()) << leftovers(rig.t.folder()).join(u' ').toStdString();
+    EXPECT_TRUE(rig.t.launcher->starts.isEmpty());
+    EXPECT_TRUE(rig.t->ended());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SlowServer,
+                         ::testing::Values(SlowCase{"NeverAnswers", "hang/", "hang/"},
+                                           SlowCase{"Trickles", "trickle/", "slowinstaller/"}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// The window's own figures: each transfer gives up after 30 s without a
+// byte, the version file after a minute and the installer after ten in all.
+TEST(UpdateWindow, EachTransferHasAnIdleLimitAndADeadline) {
+    Rig rig;
+    rig.openFromMainWindow();
+    ASSERT_EQ(rig.internet->policies.size(), 2);
+    const TransferPolicy& installer = rig.internet->policies[0];
+    const TransferPolicy& version = rig.internet->policies[1];
+    EXPECT_EQ(installer.idleTimeoutMs, 30000);
+    EXPECT_EQ(installer.deadlineMs, 600000);
+    EXPECT_EQ(installer.maxBytes, 200LL << 20);
+    EXPECT_EQ(version.idleTimeoutMs, 30000);
+    EXPECT_EQ(version.deadlineMs, 60000);
+    EXPECT_EQ(version.maxBytes, 1 << 20);
+}
+
+// While a transfer runs, the window takes clicks: its two transfer buttons
+// do nothing meanwhile, and closing it ends the transfer at once. The
+// main window stays, with nothing reported, written or started.
+struct CloseCase {
+    const char* what;
+    bool download;
+    std::function<void(updater8&)> close;
+};
+
+class ClosedDuringTransfer : public AgainstServer, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ClosedDuringTransfer, EndsTheTransferAndOnlyTheWindow) {
+    const CloseCase& c = GetParam();
+    rig.writeSettings(server.url(QStringLiteral("trickle/")), rig.signer.publicKey(),
+                      QStringLiteral("CaCertificates=test-ca.pem\n"));
+    if (c.download)
+        rig.writeSettings(server.url(QStringLiteral("slowinstaller/")), rig.signer.publicKey(),
+                          QStringLiteral("CaCertificates=test-ca.pem\n"));
+    updater8& w = rig.openFromMainWindow();
+    bool closed = false;
+    QTimer::singleShot(400, [&] {
+        // Not a second transfer, nor a download in the middle of the check.
+        w.xpButton2->click();
+        w.xpButton1->click();
+    });
+    QTimer::singleShot(800, [&] {
+        closed = true;
+        c.close(w);
+    });
+    QElapsedTimer t;
+    t.start();
+    (c.download ? w.xpButton1 : w.xpButton2)->click();
+    EXPECT_TRUE(closed);
+    EXPECT_LT(t.elapsed(), 5000) << "the transfer went on after the close";
+    EXPECT_TRUE(rig.texts().isEmpty()) << rig.texts().join(u'|').toStdString();
+    EXPECT_FALSE(rig.t->isLoaded<updater8>());
+    EXPECT_TRUE(rig.t->isLoaded<quorvex>());
+    EXPECT_FALSE(rig.t->ended());
+    EXPECT_TRUE(leftovers(rig.t.folder()).isEmpty()) << leftovers(rig.t.folder()).join(u' ').toStdString();
+    EXPECT_TRUE(rig.t.launcher->starts.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClosedDuringTransfer,
+    ::testing::Values(CloseCase{"Beenden", false, [](updater8& w) { w.xpButton3->click(); }},
+                      CloseCase{"CheckClosedByTheWindowManager", false, [](updater8& w) { w.close(); }},
+                      CloseCase{"DownloadClosedByTheWindowManager", true, [](updater8& w) { w.close(); }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// The session ends during the download: every window goes, the program ends,
+// and nothing is reported or started.
+TEST_F(AgainstServer, TheMainWindowGoingDuringTheDownloadEndsItQuietly) {
+    rig.writeSettings(server.url(QStringLiteral("slowinstaller/")), rig.signer.publicKey(),
+                      QStringLiteral("CaCertificates=test-ca.pem\n"));
+    updater8& w = rig.openFromMainWindow();
+    QTimer::singleShot(500, [&] { rig.t->unloadAll(); });
+    QElapsedTimer t;
+    t.start();
+    w.xpButton1->click();
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_TRUE(rig.t->ended());
+    EXPECT_TRUE(rig.texts().isEmpty()) << rig.texts().join(u'|').toStdString();
+    EXPECT_TRUE(leftovers(rig.t.folder()).isEmpty()) << leftovers(rig.t.folder()).join(u' ').toStdString();
+    EXPECT_TRUE(rig.t.launcher->starts.isEmpty());
 }
 
 }  // namespace

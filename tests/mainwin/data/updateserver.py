@@ -5,7 +5,9 @@ updateserver.py FOLDER CERT KEY: serves FOLDER under /update/ and prints its
 port. Besides: /hang/... accepts and never answers; /elsewhere/NAME redirects
 to the same file on another host name; /same/NAME redirects to /update/NAME;
 /big announces 300 MB and sends zeros; /status/CODE answers with that code
-and an error page.
+and an error page; /trickle/NAME announces 100000 bytes and sends one every
+0.2 s; /endlessinstaller/ and /slowinstaller/ serve the folder as /update/
+does, but qorinstaller.exe comes endless (zeros, no length) or trickling.
 """
 import http.server
 import os
@@ -26,6 +28,29 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header('Content-Length', str(len(body)))
         self.end_headers()
         self.wfile.write(body)
+
+    def trickle(self):
+        self.send_response(200)
+        self.send_header('Content-Length', '100000')
+        self.end_headers()
+        try:
+            for _ in range(100000):
+                self.wfile.write(b'1')
+                self.wfile.flush()
+                time.sleep(0.2)
+        except OSError:
+            pass
+
+    def endless(self):
+        # No length: the answer ends when the connection does, here never.
+        self.send_response(200)
+        self.end_headers()
+        chunk = b'\0' * 65536
+        try:
+            while True:
+                self.wfile.write(chunk)
+        except OSError:
+            pass
 
     def do_GET(self):
         path = self.path
@@ -51,6 +76,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             except OSError:
                 pass
             return
+        if path.startswith('/trickle/'):
+            self.trickle()
+            return
+        for prefix, special in (('/endlessinstaller/', self.endless), ('/slowinstaller/', self.trickle)):
+            if path.startswith(prefix):
+                if os.path.basename(path) == 'qorinstaller.exe':
+                    special()
+                    return
+                path = '/update/' + path[len(prefix):]
         if path.startswith('/status/'):
             code = int(path[len('/status/'):].split('/')[0])
             self.answer(code, b'<html><body>Fehler %d</body></html>' % code)
