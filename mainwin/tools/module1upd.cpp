@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sodium.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,72 +63,27 @@ bool DownloadFile(Program& program, InternetSession& inet, const QString& addres
 
 namespace {
 
-constexpr size_t kPoint = 32;
-
-// Ed25519 verification (RFC 8032, as libsodium's crypto_sign_verify_detached
-// checks it) with the message read piece by piece, so that a large file is
-// never held whole: S must be canonical, R and the key valid points of the
-// main group, and [S]B = R + [h]A with h = SHA-512(R || A || message) mod L.
-class Ed25519Verifier {
-public:
-    Ed25519Verifier(const QByteArray& signature, const QByteArray& publicKey) {
-        usable_ = sodium_init() >= 0 && signature.size() == crypto_sign_BYTES &&
-                  publicKey.size() == crypto_sign_PUBLICKEYBYTES;
-        if (!usable_) return;
-        memcpy(r_, signature.constData(), kPoint);
-        memcpy(s_, signature.constData() + kPoint, kPoint);
-        memcpy(a_, publicKey.constData(), kPoint);
-        crypto_hash_sha512_init(&hash_);
-        crypto_hash_sha512_update(&hash_, r_, kPoint);
-        crypto_hash_sha512_update(&hash_, a_, kPoint);
-    }
-    void update(const char* data, size_t size) {
-        if (usable_) crypto_hash_sha512_update(&hash_, reinterpret_cast<const unsigned char*>(data), size);
-    }
-    bool valid() {
-        if (!usable_) return false;
-        unsigned char wide[crypto_core_ed25519_NONREDUCEDSCALARBYTES] = {};
-        unsigned char reduced[crypto_core_ed25519_SCALARBYTES];
-        memcpy(wide, s_, kPoint);
-        crypto_core_ed25519_scalar_reduce(reduced, wide);
-        if (sodium_memcmp(reduced, s_, kPoint) != 0) return false;  // S not below L
-        if (!crypto_core_ed25519_is_valid_point(a_) || !crypto_core_ed25519_is_valid_point(r_)) return false;
-        unsigned char digest[crypto_hash_sha512_BYTES];
-        crypto_hash_sha512_final(&hash_, digest);
-        unsigned char h[crypto_core_ed25519_SCALARBYTES];
-        crypto_core_ed25519_scalar_reduce(h, digest);
-        unsigned char sb[kPoint], ha[kPoint], expected[kPoint];
-        return crypto_scalarmult_ed25519_base_noclamp(sb, s_) == 0 &&
-               crypto_scalarmult_ed25519_noclamp(ha, h, a_) == 0 && crypto_core_ed25519_add(expected, r_, ha) == 0 &&
-               sodium_memcmp(expected, sb, kPoint) == 0;
-    }
-
-private:
-    bool usable_ = false;
-    unsigned char r_[kPoint] = {}, s_[kPoint] = {}, a_[kPoint] = {};
-    crypto_hash_sha512_state hash_{};
-};
-
-// Feeds the whole file behind the descriptor, from its first byte.
-bool readInto(const FileHandle& file, Ed25519Verifier& verifier) {
-    char chunk[65536];
-    for (off_t at = 0;;) {
-        const ssize_t n = ::pread(file.fd(), chunk, sizeof chunk, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
-        verifier.update(chunk, size_t(n));
-        at += n;
-    }
+// libsodium's own check over a read-only mapping of the file: the pages are
+// the file's and go back to the page cache, so a large installer is never
+// copied into the program's memory.
+bool signatureValidFor(const FileHandle& file, const QByteArray& signature, const QByteArray& publicKey) {
+    if (sodium_init() < 0 || signature.size() != crypto_sign_BYTES || publicKey.size() != crypto_sign_PUBLICKEYBYTES)
+        return false;
+    struct stat st{};
+    if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return false;
+    const auto size = size_t(st.st_size);
+    const auto* sig = reinterpret_cast<const unsigned char*>(signature.constData());
+    const auto* key = reinterpret_cast<const unsigned char*>(publicKey.constData());
+    if (size == 0) return crypto_sign_verify_detached(sig, nullptr, 0, key) == 0;
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.fd(), 0);
+    if (map == MAP_FAILED) return false;
+    ::madvise(map, size, MADV_SEQUENTIAL);
+    const bool valid = crypto_sign_verify_detached(sig, static_cast<const unsigned char*>(map), size, key) == 0;
+    ::munmap(map, size);
+    return valid;
 }
 
 }  // namespace
-
-bool SignatureValid(const QByteArray& data, const QByteArray& signature, const QByteArray& publicKey) {
-    Ed25519Verifier verifier(signature, publicKey);
-    verifier.update(data.constData(), size_t(data.size()));
-    return verifier.valid();
-}
 
 bool VerifyDownload(Program& program, InternetSession& inet, const QString& address, const QString& target,
                     const FileHandle& saved, const QByteArray& publicKey) {
@@ -136,8 +92,7 @@ bool VerifyDownload(Program& program, InternetSession& inet, const QString& addr
         removeWrittenFile(target, saved);
         return false;
     }
-    Ed25519Verifier verifier(sig.data, publicKey);
-    bool valid = sig.success() && readInto(saved, verifier) && verifier.valid();
+    bool valid = sig.success() && signatureValidFor(saved, sig.data, publicKey);
     if (valid) valid = ::fchmod(saved.fd(), 0755) == 0;
     if (!valid) {
         removeWrittenFile(target, saved);

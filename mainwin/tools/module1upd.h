@@ -56,7 +56,4 @@ bool DownloadFile(Program& program, InternetSession& inet, const QString& addres
 bool VerifyDownload(Program& program, InternetSession& inet, const QString& address, const QString& target,
                     const FileHandle& saved, const QByteArray& publicKey);
 
-// Whether a detached Ed25519 signature of data checks out against the key.
-bool SignatureValid(const QByteArray& data, const QByteArray& signature, const QByteArray& publicKey);
-
 }  // namespace tiko

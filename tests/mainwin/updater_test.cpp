@@ -294,7 +294,7 @@ TEST(UpdateWindow, TheLabelBlinksWhileTheDownloadRuns) {
 
 // An installer of some size arrives in many pieces; what is saved, checked
 // and started is all of it.
-TEST(UpdateWindow, ALargeInstallerIsSavedAndCheckedPieceByPiece) {
+TEST(UpdateWindow, ALargeInstallerIsSavedInPiecesAndChecked) {
     Rig rig;
     rig.internet->pieceBytes = 65536;
     QByteArray installer = kInstaller;
@@ -309,53 +309,6 @@ TEST(UpdateWindow, ALargeInstallerIsSavedAndCheckedPieceByPiece) {
     EXPECT_TRUE(readFile(rig.file(QStringLiteral("qorinstaller"))) == installer);
     ASSERT_EQ(rig.t.launcher->starts.size(), 1);
     EXPECT_TRUE(rig.t.launcher->starts.first().content == installer);
-}
-
-// The check reads the file piece by piece; on every signature, genuine or
-// forged, it says what libsodium's check of the whole file says.
-TEST(Signature, AgreesWithTheWholeFileCheck) {
-    const Signer signer, other;
-    QByteArray large(200000, '\0');
-    randombytes_buf(large.data(), size_t(large.size()));
-    const QByteArray messages[] = {QByteArray(), QByteArray("x"), QByteArray(63, 'a'), QByteArray(64, 'b'),
-                                   QByteArray(129, 'c'), large};
-    // The order of the group, little-endian: S + L is S written non-canonically.
-    const unsigned char order[32] = {0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7,
-                                     0xa2, 0xde, 0xf9, 0xde, 0x14, 0,    0,    0,    0,    0,    0,
-                                     0,    0,    0,    0,    0,    0,    0,    0,    0,    0x10};
-    QByteArray identity(32, '\0');
-    identity[0] = 1;
-    const QByteArray keys[] = {QByteArray::fromBase64(signer.publicKey().toLatin1()),
-                               QByteArray::fromBase64(other.publicKey().toLatin1()), identity, QByteArray(32, '\0')};
-    int genuine = 0;
-    for (const QByteArray& m : messages) {
-        const QByteArray sig = signer.sign(m);
-        QByteArray plusOrder = sig;
-        for (int i = 0, carry = 0; i < 32; ++i) {
-            const int sum = static_cast<unsigned char>(sig[32 + i]) + order[i] + carry;
-            plusOrder[32 + i] = char(sum & 0xff);
-            carry = sum >> 8;
-        }
-        QByteArray flippedR = sig, flippedS = sig, identityR = sig;
-        flippedR[3] = char(flippedR[3] ^ 0x10);
-        flippedS[40] = char(flippedS[40] ^ 0x01);
-        identityR.replace(0, 32, identity);
-        const QByteArray signatures[] = {sig, other.sign(m), plusOrder, flippedR, flippedS, identityR,
-                                         QByteArray(64, '\0'), signer.sign(m + "!")};
-        for (const QByteArray& s : signatures) {
-            for (const QByteArray& k : keys) {
-                const bool whole = crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(s.constData()),
-                                                               reinterpret_cast<const unsigned char*>(m.constData()),
-                                                               size_t(m.size()),
-                                                               reinterpret_cast<const unsigned char*>(k.constData())) == 0;
-                EXPECT_EQ(SignatureValid(m, s, k), whole)
-                    << "message of " << m.size() << " bytes, signature " << s.toHex().toStdString() << ", key "
-                    << k.toHex().toStdString();
-                genuine += whole;
-            }
-        }
-    }
-    EXPECT_EQ(genuine, 2 * int(std::size(messages))) << "the genuine signatures, by either signer";
 }
 
 // The whole check against a local HTTPS server; only the program folder's
