@@ -92,6 +92,18 @@ struct TaskData {
 // German one-line description of a trigger.
 QString triggerText(const TaskTrigger& trigger);
 
+// The days a trigger may begin on: those the scheduler's calendar takes.
+QDate firstTriggerDay();  // 01.01.1970
+QDate lastTriggerDay();   // 31.12.2199
+// The German sentence that refuses a begin day outside them, naming it.
+QString triggerDayRefusal(const QDate& day);
+
+// Where the clock is changed on a day a trigger runs, from today on for a
+// year: a time that does not exist that day is not run, a time that exists
+// twice runs once, at the first. A German note that says so for the next
+// such day (each kind once); empty when none comes.
+QString clockChangeNote(const TaskTrigger& trigger, const QDate& today);
+
 class TaskScheduler;
 
 // What the scheduler knows about a stored task's runs.

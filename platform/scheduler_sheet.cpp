@@ -27,9 +27,15 @@ TaskSettingsSheet::TaskSettingsSheet(const TaskData& data, const QString& wakeLi
     triggerType->addItems({QStringLiteral("Einmal"), QStringLiteral("Täglich"), QStringLiteral("Wöchentlich"),
                            QStringLiteral("Monatlich"), QStringLiteral("Im Leerlauf (Nach 10 Minuten)")});
     form->addRow(QStringLiteral("Ausführen:"), triggerType);
+    schedule = new QLabel;
+    schedule->setWordWrap(true);
+    schedule->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    form->addRow(QStringLiteral("Zeitplan:"), schedule);
     day = new QDateEdit;
     day->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     day->setCalendarPopup(true);
+    // Only the days the scheduler plans.
+    day->setDateRange(firstTriggerDay(), lastTriggerDay());
     form->addRow(QStringLiteral("Tag:"), day);
     auto* days = daysRow_ = new QHBoxLayout;
     for (const char* name : {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"}) {
@@ -61,6 +67,8 @@ TaskSettingsSheet::TaskSettingsSheet(const TaskData& data, const QString& wakeLi
     form->addRow(QString(), enabled);
     wakeNote = new QLabel;
     wakeNote->setWordWrap(true);
+    clockNote = new QLabel;
+    clockNote->setWordWrap(true);
 
     const TaskTrigger first = data.triggers.value(0);
     const int typeIndex = first.calendar.isEmpty() ? int(std::find(std::begin(kTypes), std::end(kTypes),
@@ -89,6 +97,10 @@ TaskSettingsSheet::TaskSettingsSheet(const TaskData& data, const QString& wakeLi
     connect(triggerType, &QComboBox::currentIndexChanged, this, &TaskSettingsSheet::updateRows);
     connect(repeat, &QCheckBox::toggled, this, &TaskSettingsSheet::updateRows);
     for (QCheckBox* box : weekDays) connect(box, &QCheckBox::toggled, this, &TaskSettingsSheet::updateRows);
+    connect(day, &QDateEdit::dateChanged, this, &TaskSettingsSheet::updateClockNote);
+    connect(time, &QTimeEdit::timeChanged, this, &TaskSettingsSheet::updateClockNote);
+    connect(repeatHours, &QSpinBox::valueChanged, this, &TaskSettingsSheet::updateClockNote);
+    connect(monthDay, &QSpinBox::valueChanged, this, &TaskSettingsSheet::updateClockNote);
 
     auto* top = new QVBoxLayout(this);
     if (data.foreign) {
@@ -100,9 +112,17 @@ TaskSettingsSheet::TaskSettingsSheet(const TaskData& data, const QString& wakeLi
                                                           repeatHours, wake, enabled})
             w->setEnabled(false);
         for (QCheckBox* box : weekDays) box->setEnabled(false);
-        if (!first.calendar.isEmpty()) triggerType->setItemText(0, first.calendar);
+        // Its own schedule, as its timer holds it; nothing made up in its place.
+        QStringList lines;
+        for (const TaskTrigger& t : data.triggers) lines << (t.calendar.isEmpty() ? triggerText(t) : t.calendar);
+        schedule->setText(lines.isEmpty() ? QStringLiteral("Der Zeitplan dieses Zeitgebers kann hier nicht "
+                                                           "angezeigt werden.")
+                                          : lines.join(u'\n'));
+        // Whether the manager has it enabled is not read here.
+        enabled->hide();
     }
     top->addLayout(form);
+    top->addWidget(clockNote);
     top->addWidget(wakeNote);
     top->addWidget(buttons);
     updateRows();
@@ -116,24 +136,44 @@ int TaskSettingsSheet::checkedDays() const {
     return days;
 }
 
+int TaskSettingsSheet::chosenType() const { return kTypes[qBound(0, triggerType->currentIndex(), kTypeCount - 1)]; }
+
 void TaskSettingsSheet::updateRows() {
-    const int type = kTypes[qBound(0, triggerType->currentIndex(), kTypeCount - 1)];
+    const int type = chosenType();
     const bool foreign = data_.foreign;
-    // Another tool's schedule is shown as its own expression only.
-    form_->setRowVisible(day, type == TriggerOnce);
+    // Another tool's schedule is shown as its own expressions only.
+    form_->setRowVisible(schedule, foreign);
+    form_->setRowVisible(triggerType, !foreign);
+    form_->setRowVisible(day, type != TriggerIdle && !foreign);
+    if (auto* label = qobject_cast<QLabel*>(form_->labelForField(day)))
+        label->setText(type == TriggerOnce ? QStringLiteral("Tag:") : QStringLiteral("Ab dem:"));
     form_->setRowVisible(daysRow_, type == TriggerWeekly && !foreign);
     form_->setRowVisible(repeatRow_, type != TriggerIdle && !foreign);
     form_->setRowVisible(monthDay, type == TriggerMonthly && !foreign);
-    form_->setRowVisible(time, type != TriggerIdle);
+    form_->setRowVisible(time, type != TriggerIdle && !foreign);
+    // An idle task has no time to wake the computer for.
+    form_->setRowVisible(wake, type != TriggerIdle || foreign);
     repeatHours->setEnabled(repeat->isChecked() && !foreign);
     if (foreign) day->setEnabled(false);
     // A weekly task needs a day to run on.
     okButton_->setEnabled(type != TriggerWeekly || checkedDays() != 0 || foreign);
+    updateNote();
+    updateClockNote();
+}
+
+void TaskSettingsSheet::updateClockNote() {
+    QString note;
+    if (!data_.foreign) {
+        const TaskData shown = result();
+        note = clockChangeNote(shown.triggers.value(0), QDate::currentDate());
+    }
+    clockNote->setText(note.isEmpty() ? QString() : QStringLiteral("Hinweis: ") + note);
+    clockNote->setVisible(!note.isEmpty());
     adjustSize();
 }
 
 void TaskSettingsSheet::updateNote() {
-    const bool show = wake->isChecked() && !wakeLimitation_.isEmpty();
+    const bool show = wake->isChecked() && !wakeLimitation_.isEmpty() && (chosenType() != TriggerIdle || data_.foreign);
     wakeNote->setText(show ? QStringLiteral("Hinweis: ") + wakeLimitation_ : QString());
     wakeNote->setVisible(show);
     // The sheet grows and shrinks with what it shows, so nothing is squeezed.
@@ -146,12 +186,13 @@ TaskData TaskSettingsSheet::result() const {
     d.program = program->text().trimmed();
     if (d.triggers.isEmpty()) d.triggers << TaskTrigger{};
     TaskTrigger& t = d.triggers.first();
-    const int type = kTypes[qBound(0, triggerType->currentIndex(), kTypeCount - 1)];
+    const int type = chosenType();
     const int repeatEvery = repeat->isChecked() && type != TriggerIdle ? repeatHours->value() : 0;
     // An unchanged trigger keeps what it had, its unset type included.
     bool same = t.calendar.isEmpty() && t.effectiveType() == type && t.startTime == time->time() &&
                 t.repeatHours == repeatEvery;
-    if (type == TriggerOnce) same = same && t.beginDay == day->date();
+    if (type != TriggerIdle)
+        same = same && (t.beginDay.isValid() ? t.beginDay : QDate::currentDate()) == day->date();
     if (type == TriggerWeekly) same = same && t.effectiveWeekDays() == checkedDays();
     if (type == TriggerMonthly) same = same && t.effectiveMonthDay() == monthDay->value();
     if (!same) {
@@ -164,7 +205,8 @@ TaskData TaskSettingsSheet::result() const {
         t.calendar.clear();
         if (t.further == 0) t.further = 1;
     }
-    d.flags = wake->isChecked() ? (d.flags | taskflag::SystemRequired) : (d.flags & ~taskflag::SystemRequired);
+    const bool wakes = wake->isChecked() && type != TriggerIdle;
+    d.flags = wakes ? (d.flags | taskflag::SystemRequired) : (d.flags & ~taskflag::SystemRequired);
     d.flags = enabled->isChecked() ? (d.flags & ~taskflag::Disabled) : (d.flags | taskflag::Disabled);
     return d;
 }

@@ -17,9 +17,10 @@
 namespace tiko {
 
 // The settings sheet of one task: program, trigger type (once, daily, weekly
-// on chosen days, monthly on a day of the month, idle), day, time, a
-// repetition every few hours within the day, wake and enabled. It edits the first trigger; further triggers stay as they are.
-// A task of another tool is shown read-only.
+// on chosen days, monthly on a day of the month, idle), day (the begin day of
+// a repeating trigger), time, a repetition every few hours within the day,
+// wake and enabled. It edits the first trigger; further triggers stay as they
+// are. A task of another tool is shown read-only, with its own schedule.
 class TaskSettingsSheet : public QDialog {
     Q_OBJECT
 public:
@@ -40,12 +41,18 @@ public:
     QCheckBox* wake;
     QCheckBox* enabled;
     QLabel* wakeNote;
+    // What the clock change does to the time chosen (empty when nothing).
+    QLabel* clockNote;
+    // Another tool's schedule as its timer holds it.
+    QLabel* schedule;
     QDialogButtonBox* buttons;
 
 private:
     void updateNote();
     void updateRows();
     int checkedDays() const;
+    int chosenType() const;
+    void updateClockNote();
     QFormLayout* form_;
     QHBoxLayout* daysRow_;
     QHBoxLayout* repeatRow_;

@@ -385,6 +385,40 @@ QString calendarExpression(const TaskTrigger& t) {
     }
 }
 
+QStringList calendarExpressions(const TaskTrigger& t, const QDate& today) {
+    const QString plain = calendarExpression(t);
+    const int type = t.effectiveType();
+    const bool repeating = type == TriggerDaily || type == TriggerWeekly || type == TriggerMonthly;
+    if (plain.isEmpty() || !repeating || !t.beginDay.isValid() || !today.isValid() || t.beginDay <= today)
+        return plain.isEmpty() ? QStringList() : QStringList{plain};
+    // The plain expression is "[days ]*-*-DD HH:MM:SS"; its date part is
+    // replaced by the rest of the begin month, the rest of the begin year
+    // and the years after.
+    const int star = plain.indexOf(QStringLiteral("*-*-"));
+    const QString days = plain.left(star);
+    const QString day = plain.mid(star + 4).section(u' ', 0, 0);  // "*" or the month day
+    const QString time = plain.section(u' ', -1);
+    const QDate b = t.beginDay;
+    auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0')); };
+    QStringList out;
+    if (day == QLatin1String("*")) {
+        const QString rest = b.day() == b.daysInMonth() ? two(b.day()) : two(b.day()) + QStringLiteral("..") +
+                                                                               two(b.daysInMonth());
+        out << QStringLiteral("%1%2-%3-%4 %5").arg(days).arg(b.year()).arg(two(b.month()), rest, time);
+    } else if (day.toInt() >= b.day()) {
+        out << QStringLiteral("%1%2-%3-%4 %5").arg(days).arg(b.year()).arg(two(b.month()), day, time);
+    }
+    if (b.month() < 12) {
+        const QString months =
+            b.month() == 11 ? two(12) : two(b.month() + 1) + QStringLiteral("..") + two(12);
+        out << QStringLiteral("%1%2-%3-%4 %5").arg(days).arg(b.year()).arg(months, day, time);
+    }
+    // The calendar ends with the year 2199.
+    if (b.year() < lastTriggerDay().year())
+        out << QStringLiteral("%1%2/1-*-%3 %4").arg(days).arg(b.year() + 1).arg(day, time);
+    return out;
+}
+
 QString userUnitFolder() {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.config");
@@ -637,7 +671,7 @@ TaskData SystemdTaskScheduler::readEntry(const Entry& e) const {
     d.name = e.name;
     d.foreign = true;
     d.readOnly = e.readOnly;
-    QString serviceFile = e.base + QStringLiteral(".service");
+    const QString serviceFile = serviceOf(e);
     if (e.hasTimer) {
         const UnitFile timer = UnitFile::parse(readFileIn(e.dir, e.listedFile));
         for (const QString& c : timer.values(QStringLiteral("Timer"), QStringLiteral("OnCalendar"))) {
@@ -654,8 +688,6 @@ TaskData SystemdTaskScheduler::readEntry(const Entry& e) const {
         }
         if (isTrue(timer.value(QStringLiteral("Timer"), QStringLiteral("WakeSystem"))))
             d.flags |= taskflag::SystemRequired;
-        const QString unit = timer.value(QStringLiteral("Timer"), QStringLiteral("Unit"));
-        if (!unit.isEmpty() && !unit.contains(u'/')) serviceFile = unit;
         d.comment = timer.value(QStringLiteral("Unit"), QStringLiteral("Description"));
     }
     const UnitFile service = UnitFile::parse(readFileIn(folderOf(serviceFile, e.dir), serviceFile));
@@ -958,16 +990,14 @@ QString SystemdTaskScheduler::serviceUnitText(const TaskData& d, const TaskRunCo
     return l.join(u'\n') + u'\n';
 }
 
-QString SystemdTaskScheduler::timerUnitText(const TaskData& d, bool wake) {
+QString SystemdTaskScheduler::timerUnitText(const TaskData& d, bool wake, const QDate& today) {
     if (!hasCalendarTrigger(d)) return {};
     QStringList l;
     l << QStringLiteral("# Zeitgeber eines Tasks des Quorvel-Taskplaners (qorplan).");
     l << QStringLiteral("[Unit]") << QStringLiteral("Description=") + descriptionText(d.name) << QString();
     l << QStringLiteral("[Timer]");
-    for (const auto& t : d.triggers) {
-        const QString c = calendarExpression(t);
-        if (!c.isEmpty()) l << QStringLiteral("OnCalendar=") + c;
-    }
+    for (const auto& t : d.triggers)
+        for (const QString& c : calendarExpressions(t, today)) l << QStringLiteral("OnCalendar=") + c;
     l << QStringLiteral("AccuracySec=1s");
     if (wake && (d.flags & taskflag::SystemRequired)) l << QStringLiteral("WakeSystem=true");
     l << QString() << QStringLiteral("[Install]") << QStringLiteral("WantedBy=timers.target");
@@ -1079,6 +1109,21 @@ void SystemdTaskScheduler::saveTask(TaskData& d) {
     const bool isNew = !before.first().existed;
     const bool timerWasArmed = !isNew && QFileInfo::exists(path(timerFile)) && e &&
                                !(readEntry(*e).flags & taskflag::Disabled);
+    const QString notSaved = isNew ? QStringLiteral("Der Task \"%1\" wurde nicht angelegt. ").arg(d.name)
+                                   : QStringLiteral("Die Änderungen am Task \"%1\" wurden nicht gespeichert; er "
+                                                    "bleibt, wie er war. ")
+                                         .arg(d.name);
+    // A day the calendar does not take would leave the timer without a
+    // schedule; it is named before anything is written.
+    for (const auto& t : d.triggers) {
+        if (calendarExpression(t).isEmpty()) continue;
+        const QDate day = t.beginDay.isValid() ? t.beginDay : QDate::currentDate();
+        if (day < firstTriggerDay() || day > lastTriggerDay()) raise(5, notSaved + triggerDayRefusal(day));
+        if (calendarExpressions(t, QDate::currentDate()).isEmpty())
+            raise(5, notSaved + QStringLiteral("Ab dem %1 gibt es bis zum %2 keinen Tag, an dem er laufen könnte.")
+                                    .arg(day.toString(QStringLiteral("dd.MM.yyyy")),
+                                         lastTriggerDay().toString(QStringLiteral("dd.MM.yyyy"))));
+    }
     try {
         saveFiles(d);
     } catch (const RuntimeError& failure) {
@@ -1147,14 +1192,18 @@ void SystemdTaskScheduler::runTask(const TaskData& d) {
     scan();
     const Entry* e = find(d.name);
     if (!e) raise(5, QStringLiteral("Der Task \"%1\" existiert nicht.").arg(d.name));
-    QString service = e->base + QStringLiteral(".service");
-    if (!e->planner && e->hasTimer) {
-        const QString unit = UnitFile::parse(readFileIn(e->dir, e->listedFile))
-                                 .value(QStringLiteral("Timer"), QStringLiteral("Unit"));
-        if (!unit.isEmpty()) service = unit;
-    }
     // No waiting for the program: the task starts, the planner goes on.
-    systemctlOrRaise({QStringLiteral("start"), QStringLiteral("--no-block"), service});
+    systemctlOrRaise({QStringLiteral("start"), QStringLiteral("--no-block"), serviceOf(*e)});
+}
+
+QString SystemdTaskScheduler::serviceOf(const Entry& e) const {
+    if (!e.planner && e.hasTimer) {
+        const QString unit = UnitFile::parse(readFileIn(e.dir, e.listedFile))
+                                 .value(QStringLiteral("Timer"), QStringLiteral("Unit"));
+        // Only a unit name, and none that systemctl would take for an option.
+        if (unitname::isValid(unit) && !unit.startsWith(u'-')) return unit;
+    }
+    return e.base + QStringLiteral(".service");
 }
 
 void SystemdTaskScheduler::editTask(TaskData& d, QWidget* owner) {
@@ -1192,7 +1241,7 @@ TaskRunInfo SystemdTaskScheduler::runInfo(const TaskData& d) {
         info.lastRunKnown = info.nextRunKnown = false;
         return info;
     }
-    const auto serviceRead = show(e->base + QStringLiteral(".service"));
+    const auto serviceRead = show(serviceOf(*e));
     // A manager that does not answer is not asked a second time for this task.
     const auto timerRead = e->hasTimer && !silent_
                                ? show(e->listedFile.isEmpty() ? e->base + QStringLiteral(".timer") : e->listedFile)

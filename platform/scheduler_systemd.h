@@ -78,6 +78,11 @@ QString forProgram(const QString& program, const QStringList& arguments = {});
 
 // The OnCalendar expression of a trigger; empty for an idle trigger.
 QString calendarExpression(const TaskTrigger& trigger);
+// The OnCalendar lines of a trigger as its timer holds them: a repeating
+// trigger that begins after today is bounded to its begin day and the days
+// after, so that it first elapses on its begin day; otherwise the one
+// expression. Empty for an idle trigger.
+QStringList calendarExpressions(const TaskTrigger& trigger, const QDate& today);
 
 // The user's systemd unit folder: $XDG_CONFIG_HOME/systemd/user, or
 // ~/.config/systemd/user.
@@ -160,7 +165,8 @@ public:
     // when the task has no calendar trigger). The timer asks for the wake
     // only where wake is true.
     static QString serviceUnitText(const TaskData& data, const TaskRunContext& context = {});
-    static QString timerUnitText(const TaskData& data, bool wake = true);
+    static QString timerUnitText(const TaskData& data, bool wake = true,
+                                 const QDate& today = QDate::currentDate());
     static QString idleWatcherUnitText(const QString& program, const QString& folder);
     // The planner settings of a service unit, or nothing when it holds none
     // (or they cannot be read).
@@ -184,6 +190,8 @@ private:
     void saveFiles(TaskData& d);
     const Entry* find(const QString& name) const;
     TaskData readEntry(const Entry& e) const;
+    // The service a task starts: another tool's timer names it by Unit=.
+    QString serviceOf(const Entry& e) const;
     QString readFile(const QString& fileName) const;
     QString readFileIn(const QString& dir, const QString& fileName) const;
     // The first folder of the manager's search path that holds the file;

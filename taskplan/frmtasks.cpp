@@ -58,6 +58,12 @@ std::optional<QString> programOf(const QString& text) {
     return std::nullopt;
 }
 
+bool hasIdleTrigger(const TaskData& d) {
+    return std::any_of(d.triggers.cbegin(), d.triggers.cend(), [](const TaskTrigger& t) {
+        return t.calendar.isEmpty() && t.effectiveType() == TriggerIdle;
+    });
+}
+
 struct FlagPhrase {
     quint32 bit;
     const char* phrase;  // null: the disabled box instead of a phrase
@@ -412,6 +418,9 @@ frmTasks::frmTasks(Program& program) : Form(program, QStringLiteral("frmTasks"))
     connect(Combo1, &QComboBox::activated, this, [this] { onEvent([this] { Combo1_Click(); }); });
     connect(dtpFreqTime, &QTimeEdit::timeChanged, this, [this] { onEvent([this] { dtpFreqTime_Change(); }); });
     connect(Check8, &QCheckBox::toggled, this, [this] { onEvent([this] { Check8_Click(); }); });
+    connect(Option2, &QRadioButton::toggled, this, [this] {
+        if (!Combo1->isHidden()) Check8->setVisible(!Option2->isChecked());
+    });
     connect(Check2, &QCheckBox::toggled, this, [this] { onEvent([this] { Check2_Click(); }); });
 }
 
@@ -526,14 +535,23 @@ void frmTasks::lstTasks_Click() {
     // A time the scheduler could not be asked for is unknown, not "never".
     lblinfo[3]->setText(task->lastRunKnown() ? runTimeText(task->lastRunTime(), QStringLiteral("Noch nie ausgeführt"))
                                              : kUnknownTime);
-    lblinfo[4]->setText(task->nextRunKnown()
-                            ? runTimeText(task->nextRunTime(), QStringLiteral("Kein weiterer Lauf geplant"))
-                            : kUnknownTime);
+    // An idle task has no time of its own: it waits for the idle time.
+    QString noNextRun = QStringLiteral("Kein weiterer Lauf geplant");
+    if (hasIdleTrigger(task->data()) && !(task->flags() & taskflag::Disabled))
+        noNextRun = scheduler().idleLimitation().isEmpty()
+                        ? QStringLiteral("Nach 10 Minuten im Leerlauf (ohne Eingabe)")
+                        : QStringLiteral("Kein Lauf geplant: Der Leerlauf ist hier nicht messbar");
+    lblinfo[4]->setText(task->nextRunKnown() ? runTimeText(task->nextRunTime(), noNextRun) : kUnknownTime);
     lblinfo[5]->setText(task->comment());
     lblinfo[2]->setText(task->status());
     txtSchedule->setText(QString());
     QString schedule;
-    for (int i = 0; i < task->triggerCount(); ++i) schedule += task->triggerText(i) + kCrLf;
+    const QDate today = program().clock().date();
+    for (int i = 0; i < task->triggerCount(); ++i) {
+        // A change of the clock that the time falls into is said beside it.
+        const QString note = clockChangeNote(task->trigger(i), today);
+        schedule += task->triggerText(i) + (note.isEmpty() ? QString() : QStringLiteral(". Hinweis: ") + note) + kCrLf;
+    }
     txtSchedule->setText(schedule);
     tellSilence();
 }
@@ -590,7 +608,10 @@ void frmTasks::cmdDelete_Click() {
 
 void frmTasks::dtpFreqTime_Change() {
     Text2->hide();
-    for (QWidget* w : std::initializer_list<QWidget*>{Combo1, Option3, Option1, Option2, Check8}) w->show();
+    for (QWidget* w : std::initializer_list<QWidget*>{Combo1, Option3, Option1, Option2}) w->show();
+    // An idle task has no time to wake the computer for: the wake box is
+    // offered only for the other options.
+    Check8->setVisible(!Option2->isChecked());
 }
 
 void frmTasks::Combo1_Click() {
@@ -670,8 +691,9 @@ void frmTasks::cmdNew_Click() {
         }
     }
 
-    // Settings: once the task exists, a setting that fails is left out.
-    const bool wake = Check8->isChecked();
+    // Settings: once the task exists, a setting that fails is left out. The
+    // wake box is not offered for an idle task, nor taken.
+    const bool wake = Check8->isChecked() && !Option2->isChecked();
     ignoringErrors([&] { task->setProgram(cmdlgOpenfile); });
     ignoringErrors([&] { task->setComment(QStringLiteral("Quorvel")); });
     ignoringErrors([&] { task->setFlags(taskflag::Interactive | taskflag::RunOnlyIfLoggedOn); });
@@ -704,6 +726,7 @@ void frmTasks::cmdNew_Click() {
         const QString note = scheduler().idleLimitation();
         if (!note.isEmpty()) program().msgBox(note, MsgButtons::OK, MsgIcon::Information, {}, 1, this);
     }
+    if (saved) tellClockChange(task->data());
 
     cmdRefresh_Click();
     resetWindow();
@@ -741,8 +764,18 @@ void frmTasks::xpButton4_Click() {
     }
     const QString user = userName();
     ignoringErrors([&] { task->setAccount(user, nullptr); });
-    schedulerStep([&] { task->save(); });
+    if (schedulerStep([&] { task->save(); })) tellClockChange(task->data());
     cmdRefresh_Click();
+}
+
+void frmTasks::tellClockChange(const TaskData& data) {
+    QStringList notes;
+    for (const TaskTrigger& t : data.triggers) {
+        const QString note = clockChangeNote(t, program().clock().date());
+        if (!note.isEmpty() && !notes.contains(note)) notes << note;
+    }
+    if (!notes.isEmpty())
+        program().msgBox(notes.join(u' '), MsgButtons::OK, MsgIcon::Information, {}, 1, this);
 }
 
 // ------------------------------------------------------------ ways out

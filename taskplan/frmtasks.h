@@ -155,6 +155,8 @@ private:
     bool schedulerStep(const std::function<void()>& step);
     // Says once that the task scheduler stopped answering.
     void tellSilence();
+    // Says what a change of the clock does to a task just saved.
+    void tellClockChange(const TaskData& data);
     void startAndEnd(const QString& file);
     void homePage();
     QString userName() const;

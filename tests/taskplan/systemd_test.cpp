@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <ctime>
 
 #include "errors.h"
 #include "scheduler_sheet.h"
@@ -152,6 +154,50 @@ std::optional<std::pair<int, QString>> runTool(const QString& tool, const QStrin
     }
     return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()));
 }
+
+bool haveAnalyze() { return !QStandardPaths::findExecutable(QStringLiteral("systemd-analyze")).isEmpty(); }
+
+// The elapses "systemd-analyze calendar" computes for the lines of one timer
+// together, from base on (wall-clock times of the zone in TZ), sorted.
+QList<QDateTime> elapses(const QStringList& lines, const QDateTime& base, int iterations) {
+    QStringList args{QStringLiteral("calendar"), QStringLiteral("--iterations=%1").arg(iterations)};
+    if (base.isValid()) args << QStringLiteral("--base-time=") + base.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    auto r = runTool(QStringLiteral("systemd-analyze"), args + lines);
+    QList<QDateTime> out;
+    if (!r) return out;
+    EXPECT_EQ(r->first, 0) << lines.join(u'|').toStdString() << "\n" << r->second.toStdString();
+    for (const QString& line : r->second.split(u'\n')) {
+        const QStringList w = line.split(u' ', Qt::SkipEmptyParts);
+        if (line.contains(QStringLiteral("(in UTC)")) || w.size() < 5 ||
+            !(line.contains(QStringLiteral("Next elapse:")) || line.contains(QStringLiteral("Iter. #"))))
+            continue;
+        const QDateTime t(QDate::fromString(w.at(w.size() - 3), QStringLiteral("yyyy-MM-dd")),
+                          QTime::fromString(w.at(w.size() - 2), QStringLiteral("HH:mm:ss")));
+        if (t.isValid()) out << t;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The OnCalendar lines of a timer file.
+QStringList calendarLines(const QString& timerText) {
+    return UnitFile::parse(timerText).values(QStringLiteral("Timer"), QStringLiteral("OnCalendar"));
+}
+
+// The process's time zone for as long as it lives.
+struct ScopedZone {
+    explicit ScopedZone(const char* zone) : had(qEnvironmentVariableIsSet("TZ")), before(qgetenv("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ScopedZone() {
+        if (had) qputenv("TZ", before);
+        else qunsetenv("TZ");
+        tzset();
+    }
+    bool had;
+    QByteArray before;
+};
 
 QString makeExecutable(const QString& path) {
     QDir().mkpath(QFileInfo(path).path());
@@ -709,6 +755,36 @@ TEST(ForeignUnits, OtherTimersAreListedByNameAndCorruptFilesNeverCrash) {
     EXPECT_EQ(b.systemctl.lines().last(), QStringLiteral("start --no-block kaputt.service"));
 }
 
+// Status and runs of another tool's timer are those of the service it
+// starts, named by its Unit=.
+TEST(ForeignUnits, AnotherToolsTimerIsReadThroughItsUnit) {
+    Backend b;
+    b.write(QStringLiteral("backup.timer"), "[Timer]\nOnCalendar=daily\nUnit=sicherung.service\n");
+    b.write(QStringLiteral("sicherung.service"), "[Service]\nExecStart=/usr/bin/rsync -a /home /mnt\n");
+    b.write(QStringLiteral("pfad.timer"), "[Timer]\nOnCalendar=daily\nUnit=../x.service\n");
+    b.systemctl.answer = [](const QStringList& args) {
+        if (args.value(0) != QLatin1String("show")) return answered();
+        if (args.last() == QLatin1String("sicherung.service"))
+            return answered(0, QStringLiteral("ActiveState=active\nExecMainStartTimestamp=@1765650000\n"));
+        if (args.last().endsWith(QLatin1String(".timer")))
+            return answered(0, QStringLiteral("ActiveState=active\nLastTriggerUSec=n/a\nNextElapseUSecRealtime=\n"));
+        return answered(0, QStringLiteral("ActiveState=inactive\n"));
+    };
+    b.sched->refresh();
+    auto t = b.sched->item(QStringLiteral("backup.timer"));
+    EXPECT_EQ(t->program(), QStringLiteral("/usr/bin/rsync"));
+    EXPECT_EQ(t->status(), taskstatus::running());
+    EXPECT_EQ(t->lastRunTime(), QDateTime::fromSecsSinceEpoch(1765650000));
+    const QString asked = b.systemctl.lines().join(u'\n');
+    EXPECT_TRUE(asked.contains(QStringLiteral("sicherung.service"))) << asked.toStdString();
+    EXPECT_FALSE(asked.contains(QStringLiteral("backup.service"))) << asked.toStdString();
+    t->run();
+    EXPECT_EQ(b.systemctl.lines().last(), QStringLiteral("start --no-block sicherung.service"));
+    // A Unit= that is no unit name is not followed.
+    b.sched->item(QStringLiteral("pfad.timer"))->run();
+    EXPECT_EQ(b.systemctl.lines().last(), QStringLiteral("start --no-block pfad.service"));
+}
+
 TEST(ForeignUnits, EmptyOrMissingFolderListsNothing) {
     Backend b;
     b.sched->refresh();
@@ -741,7 +817,11 @@ TEST(Sheet, EditSavesThroughTheSchedulerAndCancelChangesNothing) {
     EXPECT_NO_THROW(b.sched->item(QStringLiteral("Abend"))->propertyPages(nullptr));
     EXPECT_FALSE(b.sheetNote.isEmpty());
     QString timer = b.read(base + ".timer");
-    EXPECT_TRUE(timer.contains(QStringLiteral("OnCalendar=*-*-* 06:15:00"))) << timer;
+    TaskTrigger daily;
+    daily.type = TriggerDaily;
+    daily.beginDay = QDate(2026, 12, 24);
+    daily.startTime = QTime(6, 15);
+    EXPECT_EQ(calendarLines(timer), calendarExpressions(daily, QDate::currentDate())) << timer;
     EXPECT_FALSE(timer.contains(QStringLiteral("WakeSystem")));
     EXPECT_EQ(b.systemctl.lines().last(), "restart " + base + ".timer");
     b.sched->refresh();
@@ -804,6 +884,109 @@ TEST(Sheet, ShowsAndReturnsTheTasksSettings) {
     EXPECT_FALSE(foreign.program->isEnabled());
     EXPECT_FALSE(foreign.wake->isEnabled());
     EXPECT_EQ(foreign.result(), f);
+}
+
+TEST(Sheet, TakesOnlyDaysTheSchedulerPlansAndShowsTheBeginDay) {
+    TaskData d;
+    d.name = QStringLiteral("Abend");
+    d.program = QStringLiteral("/opt/q/sperren");
+    d.flags = 0x3001;
+    TaskTrigger t;
+    t.type = TriggerDaily;
+    t.beginDay = QDate(2026, 12, 24);
+    t.startTime = QTime(6, 0);
+    t.further = 1;
+    d.triggers = {t};
+    TaskSettingsSheet sheet(d, QString());
+    EXPECT_EQ(sheet.day->minimumDate(), firstTriggerDay());
+    EXPECT_EQ(sheet.day->maximumDate(), lastTriggerDay());
+    sheet.day->setDate(QDate(2803, 2, 28));
+    EXPECT_LE(sheet.day->date(), lastTriggerDay()) << "a day out of range is not taken";
+
+    // A repeating trigger shows its begin day, and a change of it is kept.
+    auto dayLabel = [&] {
+        auto* form = sheet.findChild<QFormLayout*>();
+        return qobject_cast<QLabel*>(form->labelForField(sheet.day))->text();
+    };
+    for (const int index : {1, 2, 3}) {
+        sheet.triggerType->setCurrentIndex(index);
+        EXPECT_FALSE(sheet.day->isHidden()) << index;
+        EXPECT_EQ(dayLabel(), QStringLiteral("Ab dem:"));
+    }
+    sheet.triggerType->setCurrentIndex(1);
+    sheet.day->setDate(QDate(2027, 1, 5));
+    EXPECT_EQ(sheet.result().triggers[0].beginDay, QDate(2027, 1, 5));
+    EXPECT_EQ(sheet.result().triggers[0].type, TriggerDaily);
+    sheet.triggerType->setCurrentIndex(0);
+    EXPECT_EQ(dayLabel(), QStringLiteral("Tag:"));
+
+    // An idle task is offered no wake, and none is kept.
+    TaskSettingsSheet idle(d, QStringLiteral("Kann nicht wecken."));
+    EXPECT_TRUE(idle.wake->isChecked());
+    EXPECT_FALSE(idle.wake->isHidden());
+    idle.triggerType->setCurrentIndex(4);
+    EXPECT_TRUE(idle.wake->isHidden());
+    EXPECT_TRUE(idle.wakeNote->isHidden());
+    EXPECT_TRUE(idle.day->isHidden());
+    EXPECT_TRUE(idle.time->isHidden());
+    EXPECT_EQ(idle.result().flags, 0x2001u);
+    EXPECT_EQ(idle.result().triggers[0].type, TriggerIdle);
+    idle.triggerType->setCurrentIndex(1);
+    EXPECT_FALSE(idle.wake->isHidden());
+    EXPECT_EQ(idle.result().flags, 0x3001u);
+}
+
+// Another tool's timer is shown with its own schedule, or the sheet says it
+// cannot show one; nothing made up stands in its place.
+TEST(Sheet, AnotherToolsTimerShowsItsOwnSchedule) {
+    Backend b;
+    b.write(QStringLiteral("backup.timer"),
+            "[Timer]\nOnCalendar=Mon *-*-* 03:00\nOnCalendar=*-*-01 12:00\nOnBootSec=5min\nWakeSystem=true\n");
+    b.write(QStringLiteral("backup.service"), "[Service]\nExecStart=/usr/bin/rsync -a /home /mnt\n");
+    b.write(QStringLiteral("qorplan-fremd.service"), "[Unit]\nDescription=ohne Einstellungen\n");
+    b.sched->refresh();
+    const TaskData backup = b.sched->item(QStringLiteral("backup.timer"))->data();
+    TaskSettingsSheet sheet(backup, QString());
+    EXPECT_FALSE(sheet.schedule->isHidden());
+    EXPECT_EQ(sheet.schedule->text(), QStringLiteral("Mon *-*-* 03:00\n*-*-01 12:00\nOnBootSec=5min"));
+    for (QWidget* w : std::initializer_list<QWidget*>{sheet.triggerType, sheet.day, sheet.time, sheet.monthDay,
+                                                      sheet.enabled})
+        EXPECT_TRUE(w->isHidden()) << w->metaObject()->className();
+    EXPECT_TRUE(sheet.wake->isChecked()) << "its timer asks for the wake";
+    EXPECT_FALSE(sheet.wake->isEnabled());
+    EXPECT_EQ(sheet.program->text(), QStringLiteral("/usr/bin/rsync"));
+    EXPECT_EQ(sheet.result(), backup);
+
+    TaskSettingsSheet unreadable(b.sched->item(QStringLiteral("qorplan-fremd.service"))->data(), QString());
+    EXPECT_EQ(unreadable.schedule->text(),
+              QStringLiteral("Der Zeitplan dieses Zeitgebers kann hier nicht angezeigt werden."));
+
+    // A task of the planner has no such row.
+    b.make(QStringLiteral("Eigen"), QStringLiteral("/bin/true"), TriggerDaily);
+    TaskSettingsSheet own(b.sched->item(QStringLiteral("Eigen"))->data(), QString());
+    EXPECT_TRUE(own.schedule->isHidden());
+    EXPECT_FALSE(own.enabled->isHidden());
+}
+
+TEST(Sheet, SaysWhatTheClockChangeDoesToTheChosenTime) {
+    ScopedZone berlin("Europe/Berlin");
+    TaskData d;
+    d.name = QStringLiteral("Nacht");
+    d.program = QStringLiteral("/opt/q/sperren");
+    d.flags = 0x2001;
+    TaskTrigger t;
+    t.type = TriggerOnce;
+    t.beginDay = QDate(2027, 3, 28);
+    t.startTime = QTime(4, 0);
+    d.triggers = {t};
+    TaskSettingsSheet sheet(d, QString());
+    EXPECT_TRUE(sheet.clockNote->isHidden());
+    sheet.time->setTime(QTime(2, 30));
+    EXPECT_FALSE(sheet.clockNote->isHidden());
+    EXPECT_TRUE(sheet.clockNote->text().contains(QStringLiteral("02:30 Uhr gibt es an diesem Tag nicht")))
+        << sheet.clockNote->text().toStdString();
+    sheet.triggerType->setCurrentIndex(4);  // idle: no time
+    EXPECT_TRUE(sheet.clockNote->isHidden());
 }
 
 // ------------------------------------------------------------ where a task runs
@@ -992,13 +1175,24 @@ TEST(Calendar, WeeklyMonthlyAndHourlyTriggersAsExpressionsAndGermanTexts) {
          "24.12.2026"},
         {trig(TriggerMonthly, QTime(8, 30), 0, 1), "*-*-01 08:30:00", "Monatlich am 1. um 08:30 Uhr, ab dem 24.12.2026"},
         {trig(TriggerMonthly, QTime(8, 30), 0, 31), "*-*-31 08:30:00",
-         "Monatlich am 31. um 08:30 Uhr, ab dem 24.12.2026"},
+         "Monatlich am 31. um 08:30 Uhr, ab dem 24.12.2026 (nicht in Monaten ohne 31. Tag)"},
+        {trig(TriggerMonthly, QTime(8, 30), 0, 29), "*-*-29 08:30:00",
+         "Monatlich am 29. um 08:30 Uhr, ab dem 24.12.2026 (nicht in Monaten ohne 29. Tag)"},
+        {trig(TriggerMonthly, QTime(8, 30), 0, 28), "*-*-28 08:30:00",
+         "Monatlich am 28. um 08:30 Uhr, ab dem 24.12.2026"},
         {trig(TriggerMonthly, QTime(8, 30)), "*-*-24 08:30:00", "Monatlich am 24. um 08:30 Uhr, ab dem 24.12.2026"},
         {trig(TriggerDaily, QTime(6, 30), 0, 0, 3), "*-*-* 06/3:30:00",
          "Täglich von 06:30 bis 21:30 Uhr alle 3 Stunden, ab dem 24.12.2026"},
         {trig(TriggerDaily, QTime(0, 0), 0, 0, 1), "*-*-* 00/1:00:00",
          "Täglich von 00:00 bis 23:00 Uhr stündlich, ab dem 24.12.2026"},
-        {trig(TriggerDaily, QTime(22, 0), 0, 0, 3), "*-*-* 22:00:00", "Täglich um 22:00 Uhr, ab dem 24.12.2026"},
+        // A repetition with no further hour that day is still said.
+        {trig(TriggerDaily, QTime(22, 0), 0, 0, 3), "*-*-* 22:00:00",
+         "Täglich um 22:00 Uhr (alle 3 Stunden bis zum Tagesende: keine weitere Uhrzeit), ab dem 24.12.2026"},
+        {trig(TriggerWeekly, QTime(20, 0), Monday, 0, 5), "Mon *-*-* 20:00:00",
+         "Wöchentlich am Montag um 20:00 Uhr (alle 5 Stunden bis zum Tagesende: keine weitere Uhrzeit), ab dem "
+         "24.12.2026"},
+        {trig(TriggerDaily, QTime(23, 0), 0, 0, 1), "*-*-* 23:00:00",
+         "Täglich um 23:00 Uhr (stündlich bis zum Tagesende: keine weitere Uhrzeit), ab dem 24.12.2026"},
         {trig(TriggerWeekly, QTime(9, 15), Monday | Friday, 0, 4), "Mon,Fri *-*-* 09/4:15:00",
          "Wöchentlich am Montag und Freitag von 09:15 bis 21:15 Uhr alle 4 Stunden, ab dem 24.12.2026"},
         {trig(TriggerMonthly, QTime(20, 0), 0, 15, 2), "*-*-15 20/2:00:00",
@@ -1042,6 +1236,265 @@ TEST(Calendar, WeeklyMonthlyAndHourlyTriggersAsExpressionsAndGermanTexts) {
             if (c.trigger.type == TriggerMonthly) EXPECT_EQ(day.day(), c.trigger.effectiveMonthDay()) << line;
         }
     }
+}
+
+// A repeating trigger never elapses before its begin day: the lines of its
+// timer together elapse as the plain expression does from the begin day on.
+TEST(Calendar, ARepeatingTriggerFirstElapsesOnItsBeginDay) {
+    const QDate today(2026, 12, 14);
+    const QDateTime base(today, QTime(12, 0));
+    auto trig = [](int type, QDate begin, QTime at, int days = 0, int monthDay = 0, int repeat = 0) {
+        TaskTrigger t;
+        t.type = type;
+        t.beginDay = begin;
+        t.startTime = at;
+        t.weekDays = days;
+        t.monthDay = monthDay;
+        t.repeatHours = repeat;
+        return t;
+    };
+    using namespace weekday;
+    const struct Case {
+        const char* what;
+        TaskTrigger trigger;
+        QDateTime first;
+    } cases[] = {
+        {"daily five days ahead", trig(TriggerDaily, QDate(2026, 12, 19), QTime(1, 0)),
+         QDateTime(QDate(2026, 12, 19), QTime(1, 0))},
+        {"weekly five days ahead", trig(TriggerWeekly, QDate(2026, 12, 19), QTime(1, 0)),
+         QDateTime(QDate(2026, 12, 19), QTime(1, 0))},
+        {"monthly five days ahead", trig(TriggerMonthly, QDate(2026, 12, 19), QTime(1, 0)),
+         QDateTime(QDate(2026, 12, 19), QTime(1, 0))},
+        {"hourly five days ahead", trig(TriggerDaily, QDate(2026, 12, 19), QTime(6, 30), 0, 0, 3),
+         QDateTime(QDate(2026, 12, 19), QTime(6, 30))},
+        {"weekly on other days than the begin day", trig(TriggerWeekly, QDate(2026, 12, 19), QTime(6, 0), Monday | Friday),
+         QDateTime(QDate(2026, 12, 21), QTime(6, 0))},
+        {"monthly on a day before the begin day", trig(TriggerMonthly, QDate(2026, 12, 19), QTime(6, 0), 0, 3),
+         QDateTime(QDate(2027, 1, 3), QTime(6, 0))},
+        {"last day of a 30-day month", trig(TriggerDaily, QDate(2027, 4, 30), QTime(23, 59)),
+         QDateTime(QDate(2027, 4, 30), QTime(23, 59))},
+        {"the 31st from a 30-day month on", trig(TriggerMonthly, QDate(2027, 4, 5), QTime(8, 0), 0, 31),
+         QDateTime(QDate(2027, 5, 31), QTime(8, 0))},
+        {"29 February", trig(TriggerDaily, QDate(2028, 2, 29), QTime(0, 0)), QDateTime(QDate(2028, 2, 29), QTime(0, 0))},
+        {"the 29th from a short February on", trig(TriggerMonthly, QDate(2027, 2, 1), QTime(0, 0), 0, 29),
+         QDateTime(QDate(2027, 3, 29), QTime(0, 0))},
+        {"the year's last day", trig(TriggerWeekly, QDate(2026, 12, 31), QTime(7, 0)),
+         QDateTime(QDate(2026, 12, 31), QTime(7, 0))},
+        {"years ahead", trig(TriggerMonthly, QDate(2150, 6, 1), QTime(7, 0)), QDateTime(QDate(2150, 6, 1), QTime(7, 0))},
+        {"the calendar's last year", trig(TriggerDaily, QDate(2199, 12, 30), QTime(7, 0)),
+         QDateTime(QDate(2199, 12, 30), QTime(7, 0))},
+        {"begun in the past", trig(TriggerDaily, QDate(2026, 12, 1), QTime(1, 0)),
+         QDateTime(QDate(2026, 12, 15), QTime(1, 0))},
+        {"begins today after its time", trig(TriggerDaily, today, QTime(1, 0)),
+         QDateTime(QDate(2026, 12, 15), QTime(1, 0))},
+        {"begins today before its time", trig(TriggerWeekly, today, QTime(23, 0)), QDateTime(today, QTime(23, 0))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList lines = calendarExpressions(c.trigger, today);
+        ASSERT_FALSE(lines.isEmpty());
+        // Nothing changes for a trigger that has begun.
+        if (c.trigger.beginDay <= today) EXPECT_EQ(lines, QStringList{calendarExpression(c.trigger)});
+        // The timer holds these lines, with the wake or without.
+        for (const bool wake : {false, true}) {
+            TaskData d;
+            d.name = QStringLiteral("Ab");
+            d.flags = wake ? 0x3001 : 0x2001;
+            d.triggers = {c.trigger};
+            const QString timer = SystemdTaskScheduler::timerUnitText(d, true, today);
+            EXPECT_EQ(calendarLines(timer), lines) << timer;
+            EXPECT_EQ(timer.contains(QStringLiteral("WakeSystem=true")), wake);
+        }
+        if (!haveAnalyze()) continue;
+        const QList<QDateTime> got = elapses(lines, base, 40);
+        ASSERT_FALSE(got.isEmpty()) << lines.join(u'|').toStdString();
+        EXPECT_EQ(got.first(), c.first) << lines.join(u'|').toStdString();
+        // And then as its type says: as the plain expression from the begin day on.
+        const QDateTime from = std::max(base, QDateTime(c.trigger.beginDay, QTime(0, 0)).addSecs(-1));
+        const QList<QDateTime> plain = elapses({calendarExpression(c.trigger)}, from, 20);
+        const int n = int(std::min<qsizetype>(20, plain.size()));
+        EXPECT_EQ(got.mid(0, n), plain.mid(0, n)) << lines.join(u'|').toStdString();
+    }
+    if (!haveAnalyze()) GTEST_SKIP() << "systemd-analyze is not installed";
+}
+
+// Through the scheduler, with today's date: a daily, a weekly and a monthly
+// task five days ahead, made anew and changed in the settings sheet.
+TEST(Calendar, SavedTasksBeginningAheadFirstRunOnTheirBeginDay) {
+    if (!haveAnalyze()) GTEST_SKIP() << "systemd-analyze is not installed";
+    Backend b;
+    b.systemctl.wakeAllowed = true;
+    const QDate begin = QDate::currentDate().addDays(5);
+    const QDateTime first(begin, QTime(1, 0));
+    int n = 0;
+    for (const int type : {int(TriggerDaily), int(TriggerWeekly), int(TriggerMonthly)}) {
+        for (const quint32 flags : {0x2001u, 0x3001u}) {
+            const QString name = QStringLiteral("Ab %1").arg(++n);
+            auto t = b.sched->create(name);
+            t->setProgram(QStringLiteral("/bin/true"));
+            t->setFlags(flags);
+            TaskTrigger& trig = t->addTrigger();
+            trig.type = type;
+            trig.beginDay = begin;
+            trig.startTime = QTime(1, 0);
+            t->save();
+            const QString timer = b.read(unitname::forTask(name) + QStringLiteral(".timer"));
+            EXPECT_EQ(elapses(calendarLines(timer), {}, 3).value(0), first) << timer;
+        }
+    }
+    // A once task changed to a daily one from the begin day on.
+    b.make(QStringLiteral("Geändert"), QStringLiteral("/bin/true"), TriggerOnce);
+    b.sheetAction = [&](TaskData& d) {
+        d.triggers[0].type = TriggerDaily;
+        d.triggers[0].beginDay = begin;
+        d.triggers[0].startTime = QTime(1, 0);
+        return true;
+    };
+    b.sched->item(QStringLiteral("Geändert"))->propertyPages(nullptr);
+    const QString timer = b.read(unitname::forTask(QStringLiteral("Geändert")) + QStringLiteral(".timer"));
+    EXPECT_EQ(elapses(calendarLines(timer), {}, 3).value(0), first) << timer;
+}
+
+// A begin day the calendar does not take is refused by name before anything
+// is written.
+TEST(Calendar, ADayTheCalendarDoesNotTakeIsRefusedByName) {
+    Backend b;
+    b.make(QStringLiteral("Bleibt"), QStringLiteral("/bin/true"), TriggerDaily);
+    const QString kept = b.read(unitname::forTask(QStringLiteral("Bleibt")) + QStringLiteral(".service"));
+    const struct {
+        const char* task;
+        QDate day;
+        int type;
+        const char* said;
+    } cases[] = {
+        {"Neu", QDate(2803, 2, 28), TriggerOnce, "Der Task \"Neu\" wurde nicht angelegt. Der Tag 28.02.2803"},
+        {"Neu", QDate(2200, 1, 1), TriggerDaily, "Der Tag 01.01.2200"},
+        {"Neu", QDate(1969, 12, 31), TriggerMonthly, "Der Tag 31.12.1969"},
+        {"Bleibt", QDate(2803, 2, 28), TriggerDaily,
+         "Die Änderungen am Task \"Bleibt\" wurden nicht gespeichert; er bleibt, wie er war. Der Tag 28.02.2803"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const QStringList files = b.files();
+        b.systemctl.calls.clear();
+        TaskData d;
+        d.name = QString::fromUtf8(c.task);
+        d.program = QStringLiteral("/bin/true");
+        TaskTrigger t;
+        t.type = c.type;
+        t.beginDay = c.day;
+        t.startTime = QTime(3, 0);
+        d.triggers = {t};
+        try {
+            b.sched->saveTask(d);
+            ADD_FAILURE() << "saved";
+        } catch (const RuntimeError& e) {
+            EXPECT_TRUE(e.description.contains(QString::fromUtf8(c.said))) << e.description.toStdString();
+            EXPECT_TRUE(e.description.contains(QStringLiteral("01.01.1970 bis zum 31.12.2199")));
+        }
+        EXPECT_EQ(b.files(), files);
+        EXPECT_TRUE(b.systemctl.calls.isEmpty()) << b.systemctl.lines().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(b.read(unitname::forTask(QStringLiteral("Bleibt")) + QStringLiteral(".service")), kept);
+    // The calendar's last day itself is taken.
+    TaskData last;
+    last.name = QStringLiteral("Letzter");
+    last.program = QStringLiteral("/bin/true");
+    TaskTrigger t;
+    t.type = TriggerOnce;
+    t.beginDay = lastTriggerDay();
+    t.startTime = QTime(23, 0);
+    last.triggers = {t};
+    EXPECT_NO_THROW(b.sched->saveTask(last));
+}
+
+// Where the clock jumps, the planner says what the manager does: a time that
+// does not exist is not run that day, a time that exists twice runs once.
+TEST(Calendar, AClockChangeIsSaidAsTheManagerDoesIt) {
+    ScopedZone berlin("Europe/Berlin");
+    auto trig = [](int type, QDate begin, QTime at, int repeat = 0) {
+        TaskTrigger t;
+        t.type = type;
+        t.beginDay = begin;
+        t.startTime = at;
+        t.repeatHours = repeat;
+        return t;
+    };
+    const QDate spring(2027, 3, 28), autumn(2027, 10, 31);
+    const struct Case {
+        const char* what;
+        TaskTrigger trigger;
+        QDate today;
+        const char* note;  // empty: none
+        QDateTime first;   // invalid: never
+    } cases[] = {
+        {"once in the gap", trig(TriggerOnce, spring, QTime(2, 30)), spring,
+         "Am 28.03.2027 wird die Uhr von 02:00 auf 03:00 Uhr vorgestellt: 02:30 Uhr gibt es an diesem Tag nicht, der "
+         "Task läuft deshalb nicht.",
+         {}},
+        {"daily in the gap", trig(TriggerDaily, spring, QTime(2, 30)), QDate(2027, 3, 27),
+         "Am 28.03.2027 wird die Uhr von 02:00 auf 03:00 Uhr vorgestellt: 02:30 Uhr gibt es an diesem Tag nicht, der "
+         "Lauf um 02:30 Uhr entfällt an diesem Tag.",
+         QDateTime(QDate(2027, 3, 29), QTime(2, 30))},
+        {"daily begun long before", trig(TriggerDaily, QDate(2026, 12, 1), QTime(2, 30)), QDate(2027, 3, 27),
+         "Am 28.03.2027 wird die Uhr von 02:00 auf 03:00 Uhr vorgestellt: 02:30 Uhr gibt es an diesem Tag nicht, der "
+         "Lauf um 02:30 Uhr entfällt an diesem Tag. Am 31.10.2027 wird die Uhr von 03:00 auf 02:00 Uhr zurückgestellt: "
+         "02:30 Uhr gibt es an diesem Tag zweimal, der Task läuft dann nur beim ersten Mal.",
+         QDateTime(QDate(2027, 3, 27), QTime(2, 30))},
+        {"once after the gap", trig(TriggerOnce, spring, QTime(3, 0)), spring, "",
+         QDateTime(spring, QTime(3, 0))},
+        {"once in the doubled hour", trig(TriggerOnce, autumn, QTime(2, 30)), autumn,
+         "Am 31.10.2027 wird die Uhr von 03:00 auf 02:00 Uhr zurückgestellt: 02:30 Uhr gibt es an diesem Tag zweimal, "
+         "der Task läuft dann nur beim ersten Mal.",
+         QDateTime(autumn, QTime(2, 30))},
+        {"daily in the doubled hour", trig(TriggerDaily, QDate(2027, 10, 30), QTime(2, 30)), QDate(2027, 10, 30),
+         "Am 31.10.2027 wird die Uhr von 03:00 auf 02:00 Uhr zurückgestellt: 02:30 Uhr gibt es an diesem Tag zweimal, "
+         "der Task läuft dann nur beim ersten Mal.",
+         QDateTime(QDate(2027, 10, 30), QTime(2, 30))},
+        {"hourly across the gap", trig(TriggerOnce, spring, QTime(0, 30), 1), spring,
+         "Am 28.03.2027 wird die Uhr von 02:00 auf 03:00 Uhr vorgestellt: 02:30 Uhr gibt es an diesem Tag nicht, der "
+         "Lauf um 02:30 Uhr entfällt an diesem Tag.",
+         QDateTime(spring, QTime(0, 30))},
+        {"weekly on another weekday", trig(TriggerWeekly, QDate(2027, 3, 22), QTime(2, 30)), QDate(2027, 3, 22), "",
+         QDateTime(QDate(2027, 3, 22), QTime(2, 30))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString note = clockChangeNote(c.trigger, c.today);
+        if (QString::fromUtf8(c.note).isEmpty()) EXPECT_TRUE(note.isEmpty()) << note.toStdString();
+        else EXPECT_TRUE(note.startsWith(QString::fromUtf8(c.note))) << note.toStdString();
+        if (!haveAnalyze()) continue;
+        const QList<QDateTime> got =
+            elapses(calendarExpressions(c.trigger, c.today), QDateTime(c.today, QTime(0, 0)), 30);
+        if (!c.first.isValid()) {
+            EXPECT_TRUE(got.isEmpty()) << "systemd never elapses it";
+            continue;
+        }
+        ASSERT_FALSE(got.isEmpty());
+        EXPECT_EQ(got.first(), c.first);
+        // As the wall clock reads them (a local time in the doubled hour is
+        // ambiguous as a moment): the doubled time elapses once at most, the
+        // missing one not at all.
+        auto at = [&](const QDate& day, const QTime& time) {
+            return std::count_if(got.cbegin(), got.cend(),
+                                 [&](const QDateTime& t) { return t.date() == day && t.time() == time; });
+        };
+        EXPECT_LE(at(autumn, QTime(2, 30)), 1);
+        EXPECT_EQ(at(spring, QTime(2, 30)), 0);
+        if (c.trigger.beginDay == QDate(2027, 10, 30)) {
+            EXPECT_EQ(at(autumn, QTime(2, 30)), 1);
+            EXPECT_EQ(at(QDate(2027, 11, 1), QTime(2, 30)), 1);
+        }
+    }
+    // The hourly trigger runs on the spring day at every hour but the missing one.
+    if (haveAnalyze()) {
+        const QList<QDateTime> hourly = elapses({calendarExpression(cases[6].trigger)}, QDateTime(spring, QTime(0, 0)), 6);
+        EXPECT_EQ(hourly.mid(0, 3), (QList<QDateTime>{QDateTime(spring, QTime(0, 30)), QDateTime(spring, QTime(1, 30)),
+                                                       QDateTime(spring, QTime(3, 30))}));
+    }
+    // Without a clock change, no note.
+    ScopedZone utc("UTC");
+    EXPECT_TRUE(clockChangeNote(cases[0].trigger, spring).isEmpty());
 }
 
 TEST(Sheet, OffersWeeklyMonthlyAndRepetition) {

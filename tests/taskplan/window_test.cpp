@@ -3,7 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <ctime>
 
 #include "actiontable.h"
 #include "frmtasks.h"
@@ -27,6 +31,21 @@ QString shortMonth(int month) {
     if (name.endsWith(u'.')) name.chop(1);
     return name;
 }
+
+// The process's time zone for as long as it lives.
+struct ScopedZone {
+    explicit ScopedZone(const char* zone) : had(qEnvironmentVariableIsSet("TZ")), before(qgetenv("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ScopedZone() {
+        if (had) qputenv("TZ", before);
+        else qunsetenv("TZ");
+        tzset();
+    }
+    bool had;
+    QByteArray before;
+};
 
 // The default locale for as long as it lives.
 struct DefaultLocale {
@@ -157,7 +176,7 @@ TEST(NewTask, SettingsFollowTheChosenOptionAndTheWakeBox) {
     } cases[] = {
         {"Option3", TriggerOnce, false, 0x2001},
         {"Option1", TriggerDaily, false, 0x2001},
-        {"Option2", TriggerIdle, true, 0x3001},
+        {"Option2", TriggerIdle, true, 0x2001},  // the wake box is not offered for an idle task
         {nullptr, std::nullopt, false, 0x2001},
     };
     for (const auto& c : cases) {
@@ -166,6 +185,7 @@ TEST(NewTask, SettingsFollowTheChosenOptionAndTheWakeBox) {
         frmTasks& w = p.choose(QStringLiteral("Herunterfahren"), QTime(22, 5));
         if (c.option) w.findChild<QRadioButton*>(QString::fromLatin1(c.option))->setChecked(true);
         if (c.wake) w.Check8->setChecked(true);
+        EXPECT_EQ(shown(w.Check8), !w.Option2->isChecked());
         p.t.dialogs->typed = {QStringLiteral("Abends aus")};
         w.cmdNew->click();
 
@@ -287,6 +307,30 @@ TEST(NewTask, EinschaltenTicksTheWakeBoxOnceAndClearingItGivesPlainFlags) {
     v.cmdNew->click();
     EXPECT_EQ(q.sched->tasks.value(QStringLiteral("Wach")).flags, 0x2001u);
     EXPECT_EQ(q.boxTexts().size(), 2) << "no wake, no note";
+}
+
+// An idle task has no time to wake the computer for: the wake box goes while
+// "Im Leerlauf" is chosen and comes back, still ticked, for the others.
+TEST(NewTask, TheWakeBoxIsNotOfferedForAnIdleTask) {
+    Planner p;
+    p.sched->wakeNote = QStringLiteral("Kein Wecken möglich.");
+    frmTasks& w = p.choose(QStringLiteral("Einschalten"));
+    ASSERT_TRUE(w.Check8->isChecked());
+    w.Option2->setChecked(true);
+    EXPECT_FALSE(shown(w.Check8));
+    w.Option1->setChecked(true);
+    EXPECT_TRUE(shown(w.Check8));
+    EXPECT_TRUE(w.Check8->isChecked());
+    w.Option2->setChecked(true);
+    w.dtpFreqTime->setTime(QTime(9, 0));  // a new time shows area 1 again, still without the box
+    EXPECT_FALSE(shown(w.Check8));
+    const int boxes = p.t.dialogs->boxes.size();
+    p.t.dialogs->typed = {QStringLiteral("Pause")};
+    w.cmdNew->click();
+    const TaskData d = p.sched->tasks.value(QStringLiteral("Pause"));
+    EXPECT_EQ(d.flags, 0x2001u);
+    EXPECT_EQ(d.triggers.value(0).type, TriggerIdle);
+    EXPECT_EQ(p.t.dialogs->boxes.size(), boxes) << "no word about a wake that was not asked for";
 }
 
 // An idle task waits for an idle time that someone must measure; where
@@ -593,6 +637,56 @@ TEST(TaskList, UnreachableSchedulerEndsWithABoxThatNamesIt) {
     EXPECT_TRUE(p.boxTexts()[0].contains(QStringLiteral("Aufgabenplanung ist nicht erreichbar")));
 }
 
+// The details of an idle task say that it waits for the idle time, and a
+// trigger's text holds every stored part of it.
+TEST(TaskList, DetailsSayWhenAnIdleTaskRunsAndEveryPartOfATrigger) {
+    auto withTrigger = [](const QString& name, int type, quint32 flags = 0x2001) {
+        TaskData d = task(name, flags);
+        TaskTrigger t;
+        t.type = type;
+        t.beginDay = QDate(2026, 12, 13);
+        t.startTime = QTime(20, 0);
+        d.triggers = {t};
+        return d;
+    };
+    const struct {
+        const char* name;
+        TaskData data;
+        QString idleNote;
+        const char* next;
+    } cases[] = {
+        {"idle", withTrigger(QStringLiteral("Pause"), TriggerIdle), {}, "Nach 10 Minuten im Leerlauf (ohne Eingabe)"},
+        {"idle, not measurable", withTrigger(QStringLiteral("Pause"), TriggerIdle), QStringLiteral("nicht messbar"),
+         "Kein Lauf geplant: Der Leerlauf ist hier nicht messbar"},
+        {"idle, disabled", withTrigger(QStringLiteral("Pause"), TriggerIdle, 0x2005), {}, "Kein weiterer Lauf geplant"},
+        {"daily without a next run", withTrigger(QStringLiteral("Abend"), TriggerDaily), {},
+         "Kein weiterer Lauf geplant"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Planner p;
+        p.sched->idleNote = c.idleNote;
+        p.sched->add(c.data);
+        frmTasks& w = p.win();
+        w.lstTasks->setCurrentRow(0);
+        EXPECT_EQ(w.lblinfo[4]->text(), QString::fromUtf8(c.next));
+    }
+
+    Planner p;
+    TaskData weekly = withTrigger(QStringLiteral("Woche"), TriggerWeekly);
+    weekly.triggers[0].repeatHours = 5;
+    TaskData monthly = withTrigger(QStringLiteral("Monat"), TriggerMonthly);
+    monthly.triggers[0].monthDay = 31;
+    p.sched->add(weekly);
+    p.sched->add(monthly);
+    frmTasks& w = p.win();
+    w.lstTasks->setCurrentRow(1);  // "Woche"
+    EXPECT_TRUE(w.txtSchedule->text().contains(QStringLiteral("alle 5 Stunden"))) << w.txtSchedule->text().toStdString();
+    w.lstTasks->setCurrentRow(0);  // "Monat"
+    EXPECT_TRUE(w.txtSchedule->text().contains(QStringLiteral("nicht in Monaten ohne 31. Tag")))
+        << w.txtSchedule->text().toStdString();
+}
+
 // ------------------------------------------------------------ on the systemd backend
 
 // The planner on the systemd backend in a private unit folder, with a
@@ -799,6 +893,76 @@ TEST(OnSystemd, TheDetailsShowTheWakeOnlyWhereTheTimerHasIt) {
     }
 }
 
+// On the day the clock jumps forward, 02:30 does not exist: the planner says
+// so when the task is saved and in its details, as the manager's calendar
+// has it (never for the once task, the day after for the daily one).
+TEST(OnSystemd, AClockChangeIsSaidOnSavingAndInTheDetailsAsTheManagerHasIt) {
+    ScopedZone berlin("Europe/Berlin");
+    const QString gap = QStringLiteral(
+        "Am 28.03.2027 wird die Uhr von 02:00 auf 03:00 Uhr vorgestellt: 02:30 Uhr gibt es an diesem Tag nicht, ");
+    const struct {
+        const char* name;
+        const char* option;
+        QDateTime now;
+        QString said;
+        QDateTime first;  // invalid: never
+    } cases[] = {
+        {"Einmal", "Option3", QDateTime(QDate(2027, 3, 28), QTime(0, 30)),
+         gap + QStringLiteral("der Task läuft deshalb nicht."), {}},
+        {"Täglich", "Option1", QDateTime(QDate(2027, 3, 27), QTime(10, 0)),
+         gap + QStringLiteral("der Lauf um 02:30 Uhr entfällt an diesem Tag."),
+         QDateTime(QDate(2027, 3, 29), QTime(2, 30))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemdPlanner p;
+        p.t.clock->set(c.now);
+        frmTasks& w = p.win();
+        w.dtpFreqTime->setTime(QTime(2, 30));
+        const int i = w.Combo1->findText(QStringLiteral("Herunterfahren"));
+        w.Combo1->setCurrentIndex(i);
+        emit w.Combo1->activated(i);
+        w.findChild<QRadioButton*>(QString::fromLatin1(c.option))->setChecked(true);
+        p.t.dialogs->typed = {QString::fromUtf8(c.name)};
+        w.cmdNew->click();
+        ASSERT_FALSE(p.t.dialogs->texts().isEmpty());
+        EXPECT_TRUE(p.t.dialogs->texts().last().startsWith(c.said)) << p.t.dialogs->texts().last().toStdString();
+        EXPECT_EQ(p.t.dialogs->boxes.last().icon, MsgIcon::Information);
+
+        frmTasks& v = p.win();
+        v.lstTasks->setCurrentRow(0);
+        EXPECT_TRUE(v.txtSchedule->text().contains(QStringLiteral("Hinweis: ") + c.said))
+            << v.txtSchedule->text().toStdString();
+
+        // What the manager's calendar makes of the timer's lines.
+        const QString exe = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
+        if (exe.isEmpty()) continue;
+        QFile timer(p.dir.filePath(QStringLiteral("units/") + unitname::forTask(QString::fromUtf8(c.name)) +
+                                   QStringLiteral(".timer")));
+        ASSERT_TRUE(timer.open(QIODevice::ReadOnly));
+        const QStringList lines = UnitFile::parse(QString::fromUtf8(timer.readAll()))
+                                      .values(QStringLiteral("Timer"), QStringLiteral("OnCalendar"));
+        QProcess analyze;
+        analyze.start(exe, QStringList{QStringLiteral("calendar"),
+                                       QStringLiteral("--base-time=") +
+                                           c.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))} +
+                               lines);
+        ASSERT_TRUE(analyze.waitForFinished(30000));
+        const QString out = QString::fromUtf8(analyze.readAllStandardOutput());
+        QList<QDateTime> next;
+        for (const QString& line : out.split(u'\n')) {
+            const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+            if (!line.contains(QStringLiteral("Next elapse:"))) continue;
+            if (words.size() >= 5)
+                next << QDateTime(QDate::fromString(words.at(words.size() - 3), QStringLiteral("yyyy-MM-dd")),
+                                  QTime::fromString(words.at(words.size() - 2), QStringLiteral("HH:mm:ss")));
+        }
+        std::sort(next.begin(), next.end());
+        if (!c.first.isValid()) EXPECT_TRUE(next.isEmpty()) << out.toStdString();
+        else EXPECT_EQ(next.value(0), c.first) << out.toStdString();
+    }
+}
+
 TEST(OnSystemd, AnIdleTaskWithoutAnIdleTimeSaysSoAndItsDetailsShowIt) {
     for (const bool measurable : {true, false}) {
         SCOPED_TRACE(measurable);
@@ -813,6 +977,9 @@ TEST(OnSystemd, AnIdleTaskWithoutAnIdleTimeSaysSoAndItsDetailsShowIt) {
         w.lstTasks->setCurrentRow(0);
         EXPECT_EQ(w.lblinfo[2]->text(), measurable ? QStringLiteral("Wartet auf Leerlauf")
                                                    : QStringLiteral("Leerlauf nicht messbar"));
+        EXPECT_EQ(w.lblinfo[4]->text(), measurable
+                                            ? QStringLiteral("Nach 10 Minuten im Leerlauf (ohne Eingabe)")
+                                            : QStringLiteral("Kein Lauf geplant: Der Leerlauf ist hier nicht messbar"));
     }
 }
 
