@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace tiko {
@@ -16,29 +17,36 @@ IdleSession IdleSession::current() {
             qEnvironmentVariable("WAYLAND_DISPLAY")};
 }
 
-IdleState idleForMilliseconds(quint64 ms, const QDateTime& now) {
+quint64 monotonicMicroseconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return quint64(ts.tv_sec) * 1000000 + quint64(ts.tv_nsec) / 1000;
+}
+
+IdleState idleForMilliseconds(quint64 ms) {
     IdleState s;
     s.known = true;
     s.idle = true;
-    s.since = now.addMSecs(-static_cast<qint64>(qMin<quint64>(ms, quint64(1) << 50)));
+    s.idleMs = static_cast<qint64>(qMin<quint64>(ms, quint64(1) << 50));
     return s;
 }
 
-std::optional<IdleState> idleFromLogindHint(bool hint, quint64 sinceUsec) {
+std::optional<IdleState> idleFromLogindHint(bool hint, quint64 sinceMonotonicUsec, quint64 nowMonotonicUsec) {
     // logind stamps the hint each time someone sets it; a stamp of 0 means
     // no one ever has.
-    if (sinceUsec == 0) return std::nullopt;
+    if (sinceMonotonicUsec == 0) return std::nullopt;
     IdleState s;
     s.known = true;
     s.idle = hint;
-    s.since = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(sinceUsec / 1000));
+    if (hint && nowMonotonicUsec > sinceMonotonicUsec)
+        s.idleMs = static_cast<qint64>(qMin<quint64>((nowMonotonicUsec - sinceMonotonicUsec) / 1000, quint64(1) << 50));
     return s;
 }
 
-IdleState firstIdleAnswer(const QList<IdleSource>& sources, const QDateTime& now) {
+IdleState firstIdleAnswer(const QList<IdleSource>& sources) {
     for (const IdleSource& source : sources) {
         if (!source.read) continue;
-        if (std::optional<IdleState> s = source.read(now); s && s->known) {
+        if (std::optional<IdleState> s = source.read(); s && s->known) {
             s->source = source.name;
             return *s;
         }
@@ -120,14 +128,15 @@ QVariant property(const QDBusConnection& bus, const QString& path, const QString
 }
 
 std::optional<IdleState> hintAt(const QDBusConnection& bus, const QString& path, const QString& iface,
-                                int timeoutMs) {
+                                int timeoutMs, const std::function<quint64()>& monotonicUsec) {
     const QVariant hint = property(bus, path, iface, QStringLiteral("IdleHint"), timeoutMs);
-    const QVariant since = property(bus, path, iface, QStringLiteral("IdleSinceHint"), timeoutMs);
+    // The wall-clock stamp (IdleSinceHint) would move with every step of the clock.
+    const QVariant since = property(bus, path, iface, QStringLiteral("IdleSinceHintMonotonic"), timeoutMs);
     if (hint.metaType() != QMetaType::fromType<bool>() || !since.isValid()) return std::nullopt;
     bool ok = false;
     const qulonglong usec = since.toULongLong(&ok);
     if (!ok) return std::nullopt;
-    return idleFromLogindHint(hint.toBool(), usec);
+    return idleFromLogindHint(hint.toBool(), usec, monotonicUsec());
 }
 
 }  // namespace
@@ -160,7 +169,8 @@ std::optional<quint64> serviceIdleMilliseconds(const QDBusConnection& bus, const
     return v.toULongLong();
 }
 
-std::optional<IdleState> logindIdle(const QDBusConnection& bus, int timeoutMs) {
+std::optional<IdleState> logindIdle(const QDBusConnection& bus, int timeoutMs,
+                                    const std::function<quint64()>& monotonicUsec) {
     if (!bus.isConnected()) return std::nullopt;
     QDBusMessage getUser =
         QDBusMessage::createMethodCall(kLogind, QStringLiteral("/org/freedesktop/login1"),
@@ -179,13 +189,14 @@ std::optional<IdleState> logindIdle(const QDBusConnection& bus, int timeoutMs) {
             arg >> id >> session;
             arg.endStructure();
             if (!id.isEmpty() && session.path() != QLatin1String("/")) {
-                if (auto s = hintAt(bus, session.path(), QStringLiteral("org.freedesktop.login1.Session"), timeoutMs))
+                if (auto s = hintAt(bus, session.path(), QStringLiteral("org.freedesktop.login1.Session"), timeoutMs,
+                                    monotonicUsec))
                     return s;
             }
         }
     }
     return hintAt(bus, QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
-                  timeoutMs);
+                  timeoutMs, monotonicUsec);
 }
 
 // ---------------------------------------------------------------- the table
@@ -197,18 +208,18 @@ QList<IdleSource> desktopIdleSources(const QList<IdleSession>& sessions) {
     for (const IdleSession& s : sessions) {
         if (s.display.isEmpty() || seen.contains(s)) continue;
         seen << s;
-        rows << IdleSource{QStringLiteral("X-Server %1").arg(s.display), [s](const QDateTime& now) {
+        rows << IdleSource{QStringLiteral("X-Server %1").arg(s.display), [s] {
                                const auto ms = xIdleMilliseconds(s);
-                               return ms ? std::optional(idleForMilliseconds(*ms, now)) : std::nullopt;
+                               return ms ? std::optional(idleForMilliseconds(*ms)) : std::nullopt;
                            }};
     }
     for (const IdleTimeService& service : idleTimeServices())
-        rows << IdleSource{service.service + u' ' + service.path, [service](const QDateTime& now) {
+        rows << IdleSource{service.service + u' ' + service.path, [service] {
                                const auto ms =
                                    serviceIdleMilliseconds(QDBusConnection::sessionBus(), service, kTimeoutMs);
-                               return ms ? std::optional(idleForMilliseconds(*ms, now)) : std::nullopt;
+                               return ms ? std::optional(idleForMilliseconds(*ms)) : std::nullopt;
                            }};
-    rows << IdleSource{QStringLiteral("logind"), [](const QDateTime&) {
+    rows << IdleSource{QStringLiteral("logind"), [] {
                            return logindIdle(QDBusConnection::systemBus(), kTimeoutMs);
                        }};
     return rows;

@@ -1,6 +1,5 @@
 #pragma once
 #include <QDBusConnection>
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -9,11 +8,13 @@
 
 namespace tiko {
 
-// How long the user has been idle.
+// How long the user has been idle, as the source counts it: the X server and
+// the desktops' services count only time awake, and neither counts a step of
+// the wall clock.
 struct IdleState {
     bool known = false;  // false: no source could say
-    bool idle = false;   // no input since `since`
-    QDateTime since;     // the start of the idle time
+    bool idle = false;   // no input for idleMs
+    qint64 idleMs = 0;   // the time without input
     QString source;      // the source that answered
 };
 
@@ -31,19 +32,24 @@ struct IdleSession {
 // One way of learning the idle time; nothing when it does not answer here.
 struct IdleSource {
     QString name;
-    std::function<std::optional<IdleState>(const QDateTime& now)> read;
+    std::function<std::optional<IdleState>()> read;
 };
 
+// The system's monotonic clock (CLOCK_MONOTONIC) in microseconds: it does not
+// step with the wall clock and, like the X server's idle time, stands still
+// while the computer sleeps.
+quint64 monotonicMicroseconds();
+
 // An idle time in milliseconds, as the X server and the screen-saver service
-// count it, seen at `now`.
-IdleState idleForMilliseconds(quint64 ms, const QDateTime& now);
-// logind's idle hint and the time it last changed (microseconds since the
-// epoch). Nothing where no one keeps the hint: a graphical session whose
-// desktop never set it reads "not idle" for ever.
-std::optional<IdleState> idleFromLogindHint(bool hint, quint64 sinceUsec);
+// count it.
+IdleState idleForMilliseconds(quint64 ms);
+// logind's idle hint and the time it last changed, both on the monotonic
+// clock (microseconds). Nothing where no one keeps the hint: a graphical
+// session whose desktop never set it reads "not idle" for ever.
+std::optional<IdleState> idleFromLogindHint(bool hint, quint64 sinceMonotonicUsec, quint64 nowMonotonicUsec);
 
 // The first source that answers decides; unknown when none does.
-IdleState firstIdleAnswer(const QList<IdleSource>& sources, const QDateTime& now);
+IdleState firstIdleAnswer(const QList<IdleSource>& sources);
 
 // The X server's screen-saver extension: milliseconds since the last input
 // on the session's display. Nothing for a Wayland session (its X server sees
@@ -64,8 +70,9 @@ const QList<IdleTimeService>& idleTimeServices();
 std::optional<quint64> serviceIdleMilliseconds(const QDBusConnection& bus, const IdleTimeService& service,
                                                int timeoutMs);
 // The idle hint of the user's display session (or of all the user's
-// sessions) from logind on the system bus.
-std::optional<IdleState> logindIdle(const QDBusConnection& bus, int timeoutMs);
+// sessions) from logind on the system bus, measured on `monotonicUsec`.
+std::optional<IdleState> logindIdle(const QDBusConnection& bus, int timeoutMs,
+                                    const std::function<quint64()>& monotonicUsec = monotonicMicroseconds);
 
 // The desktops' sources, in the order they are asked: the X server on each
 // of the sessions' displays, the idle-time services, logind.
@@ -75,7 +82,7 @@ QList<IdleSource> desktopIdleSources(const QList<IdleSession>& sessions);
 class IdleTime {
 public:
     virtual ~IdleTime() = default;
-    virtual IdleState read(const QDateTime& now) = 0;
+    virtual IdleState read() = 0;
 
     // The sources of this process's session.
     static std::shared_ptr<IdleTime> createDefault();
@@ -84,7 +91,7 @@ public:
 class DesktopIdleTime : public IdleTime {
 public:
     explicit DesktopIdleTime(QList<IdleSource> sources) : sources_(std::move(sources)) {}
-    IdleState read(const QDateTime& now) override { return firstIdleAnswer(sources_, now); }
+    IdleState read() override { return firstIdleAnswer(sources_); }
 
 private:
     QList<IdleSource> sources_;
@@ -92,7 +99,7 @@ private:
 
 class FakeIdleTime : public IdleTime {
 public:
-    IdleState read(const QDateTime&) override {
+    IdleState read() override {
         ++calls;
         return answer;
     }

@@ -1,11 +1,18 @@
 #include "removable.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMap>
+#include <QThread>
+#include <QTimer>
 #include <QVariantMap>
 #include <algorithm>
 
@@ -90,6 +97,17 @@ ReleaseResult::Kind kindOf(const QString& error) {
     return ReleaseResult::Failed;
 }
 
+// A window closed while a step is waited for would be gone when the release
+// goes on: close requests are refused for that time, as clicks are held back.
+class HoldCloseRequests : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::Close) return false;
+        e->ignore();
+        return true;
+    }
+};
+
 void sortVolumes(QList<StorageVolume>& volumes) {
     QCollator numeric;
     numeric.setNumericMode(true);
@@ -134,7 +152,7 @@ struct UDisks2Storage::Objects {
     }
 };
 
-UDisks2Storage::UDisks2Storage(QDBusConnection bus, int timeoutMs) : bus_(std::move(bus)), timeoutMs_(timeoutMs) {
+UDisks2Storage::UDisks2Storage(QDBusConnection bus, UDisks2Limits limits) : bus_(std::move(bus)), limits_(limits) {
     qDBusRegisterMetaType<InterfaceMap>();
     qDBusRegisterMetaType<ObjectMap>();
 }
@@ -146,7 +164,7 @@ std::optional<UDisks2Storage::Objects> UDisks2Storage::managedObjects(ReleaseRes
     }
     QDBusMessage m = QDBusMessage::createMethodCall(kService, kRoot, QStringLiteral("org.freedesktop.DBus.ObjectManager"),
                                                     QStringLiteral("GetManagedObjects"));
-    const QDBusMessage reply = bus_.call(m, QDBus::Block, timeoutMs_);
+    const QDBusMessage reply = bus_.call(m, QDBus::Block, limits_.listMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         if (failure) *failure = {kindOf(reply.errorName()), {}, reply.errorMessage()};
         return std::nullopt;
@@ -219,22 +237,76 @@ StorageSnapshot UDisks2Storage::snapshot() {
 }
 
 ReleaseResult UDisks2Storage::call(const QString& path, const QString& interface, const QString& method,
-                                   const QString& blocker) {
+                                   ReleaseResult::Call step, const QString& blocker,
+                                   const ReleaseProgressHook& progress) {
     QDBusMessage m = QDBusMessage::createMethodCall(kService, path, interface, method);
     const QVariantMap options{{QStringLiteral("auth.no_user_interaction"), true}};
     m.setArguments({options});
-    const QDBusMessage reply = bus_.call(m, QDBus::Block, timeoutMs_);
+    if (progress) progress({step, blocker, 0});
+    QDBusPendingCall pending = bus_.asyncCall(m, limits_.answerMs);
+    bool serviceLeft = false;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!pending.isFinished() && app && QThread::currentThread() == app->thread()) {
+        // Slow is not no: the windows paint and their clocks tick while the
+        // step runs, and the caller hears that it is still running.
+        QEventLoop loop;
+        QDBusPendingCallWatcher answer(pending);
+        QObject::connect(&answer, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        // A service that left the bus, or was started anew, answers no more.
+        QDBusServiceWatcher service(kService, bus_, QDBusServiceWatcher::WatchForOwnerChange);
+        QObject::connect(&service, &QDBusServiceWatcher::serviceOwnerChanged, &loop, [&] {
+            serviceLeft = true;
+            loop.quit();
+        });
+        // The bus library gives up at the limit; this is the backstop.
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        limit.start(limits_.answerMs + 1000);
+        QElapsedTimer waited;
+        waited.start();
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (progress) progress({step, blocker, waited.elapsed()});
+        });
+        poll.start(std::max(limits_.pollMs, 10));
+        HoldCloseRequests holdCloses;
+        app->installEventFilter(&holdCloses);
+        if (!pending.isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+        app->removeEventFilter(&holdCloses);
+    } else {
+        pending.waitForFinished();
+    }
+    ReleaseResult r;
+    r.call = step;
+    r.blocker = blocker;
+    if (serviceLeft || !pending.isFinished()) {
+        r.kind = ReleaseResult::NotFinished;
+        return r;
+    }
+    const QDBusMessage reply = pending.reply();
     if (reply.type() == QDBusMessage::ReplyMessage) return {};
-    return {kindOf(reply.errorName()), blocker, reply.errorMessage()};
+    // Only an error answer is a refusal; no answer leaves the step open.
+    const QString error = reply.errorName();
+    r.kind = error.isEmpty() || isTimeout(error) || error == QLatin1String("org.freedesktop.DBus.Error.Disconnected")
+                 ? ReleaseResult::NotFinished
+                 : kindOf(error);
+    r.detail = reply.errorMessage();
+    return r;
 }
 
-void UDisks2Storage::mountAgain(const QStringList& blocks) {
-    // Best effort: a filesystem on a volume locked meanwhile cannot come back
-    // without its passphrase, and the rebuilt list shows it gone.
-    for (auto it = blocks.crbegin(); it != blocks.crend(); ++it) call(*it, kFilesystem, QStringLiteral("Mount"), {});
+QStringList UDisks2Storage::mountAgain(const QList<QPair<QString, QString>>& unmounted,
+                                       const ReleaseProgressHook& progress) {
+    // A filesystem on a volume locked meanwhile cannot come back without its
+    // passphrase: it is named with those that could not.
+    QStringList failed;
+    for (auto it = unmounted.crbegin(); it != unmounted.crend(); ++it)
+        if (!call(it->first, kFilesystem, QStringLiteral("Mount"), ReleaseResult::Mount, it->second, progress).ok())
+            failed.prepend(it->second);
+    return failed;
 }
 
-ReleaseResult UDisks2Storage::releaseDrive(const QString& driveId) {
+ReleaseResult UDisks2Storage::releaseDrive(const QString& driveId, const ReleaseProgressHook& progress) {
     ReleaseResult failure;
     const std::optional<Objects> o = managedObjects(&failure);
     if (!o) return failure;
@@ -251,24 +323,31 @@ ReleaseResult UDisks2Storage::releaseDrive(const QString& driveId) {
     });
 
     // A release is whole or not at all: a refusal on the way mounts again
-    // what this release has unmounted.
-    QStringList unmounted;
-    bool locked = false;
-    auto refused = [&](const ReleaseResult& r) {
-        mountAgain(unmounted);
+    // what this release has unmounted. A step never answered undoes nothing:
+    // the system may still be at it.
+    QList<QPair<QString, QString>> unmounted;  // block, mount point
+    QStringList locked;
+    auto ended = [&](ReleaseResult r) {
+        for (const auto& u : unmounted) r.unmounted << u.second;
+        r.locked = locked;
+        if (r.kind != ReleaseResult::Done && r.kind != ReleaseResult::NotFinished) {
+            r.notMountedAgain = mountAgain(unmounted, progress);
+            r.unmounted = r.notMountedAgain;
+        }
         return r;
     };
     for (const Block* b : mine) {
         if (!b->filesystem || b->mountPoints.isEmpty()) continue;
-        const ReleaseResult r = call(b->path, kFilesystem, QStringLiteral("Unmount"), b->mountPoints.first());
-        if (r.ok()) unmounted << b->path;
-        else if (r.kind != ReleaseResult::Gone) return refused(r);
+        const ReleaseResult r =
+            call(b->path, kFilesystem, QStringLiteral("Unmount"), ReleaseResult::Unmount, b->mountPoints.first(), progress);
+        if (r.ok()) unmounted << qMakePair(b->path, b->mountPoints.first());
+        else if (r.kind != ReleaseResult::Gone) return ended(r);
     }
     for (const Block* b : mine) {
         if (!b->encrypted || b->cleartext.isEmpty()) continue;
-        const ReleaseResult r = call(b->path, kEncrypted, QStringLiteral("Lock"), b->device);
-        if (r.ok()) locked = true;
-        else if (r.kind != ReleaseResult::Gone) return refused(r);
+        const ReleaseResult r = call(b->path, kEncrypted, QStringLiteral("Lock"), ReleaseResult::Lock, b->device, progress);
+        if (r.ok()) locked << b->device;
+        else if (r.kind != ReleaseResult::Gone) return ended(r);
     }
 
     QString driveName;
@@ -279,16 +358,16 @@ ReleaseResult UDisks2Storage::releaseDrive(const QString& driveId) {
     // stays inside, as it would on any other system's safe removal.
     ReleaseResult last;
     if (o->canPowerOff.value(driveId)) {
-        last = call(driveId, kDrive, QStringLiteral("PowerOff"), driveName);
+        last = call(driveId, kDrive, QStringLiteral("PowerOff"), ReleaseResult::PowerOff, driveName, progress);
         last.step = ReleaseResult::PoweredOff;
     } else if (drive->mediaDrive || o->ejectable.value(driveId)) {
-        last = call(driveId, kDrive, QStringLiteral("Eject"), driveName);
+        last = call(driveId, kDrive, QStringLiteral("Eject"), ReleaseResult::Eject, driveName, progress);
         last.step = ReleaseResult::Ejected;
     } else {
         // Nothing more to ask: with every filesystem unmounted the drive may be pulled.
-        last.step = unmounted.isEmpty() && !locked ? ReleaseResult::Nothing : ReleaseResult::Unmounted;
+        last.step = unmounted.isEmpty() && locked.isEmpty() ? ReleaseResult::Nothing : ReleaseResult::Unmounted;
     }
-    return last.ok() ? last : refused(last);
+    return ended(last);
 }
 
 StorageSnapshot FakeRemovableStorage::snapshot() {
@@ -300,7 +379,7 @@ StorageSnapshot FakeRemovableStorage::snapshot() {
     return s;
 }
 
-ReleaseResult FakeRemovableStorage::releaseDrive(const QString& driveId) {
+ReleaseResult FakeRemovableStorage::releaseDrive(const QString& driveId, const ReleaseProgressHook&) {
     released << driveId;
     if (!running) return {ReleaseResult::NoService, {}, {}};
     if (refusal) return *refusal;

@@ -1,8 +1,10 @@
 #pragma once
 #include <QDBusConnection>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,17 +40,35 @@ struct StorageSnapshot {
 // The outcome of releasing a drive. `blocker` names the volume (or device)
 // that held the request up.
 struct ReleaseResult {
-    enum Kind { Done, Busy, NotAuthorized, Gone, NoService, TimedOut, Failed };
+    // TimedOut: the system did not answer before anything was done.
+    // NotFinished: a step was asked for and never answered; what the release
+    // did up to then stays done, and the step itself may or may not have been.
+    enum Kind { Done, Busy, NotAuthorized, Gone, NoService, TimedOut, Failed, NotFinished };
     // What a release that went through did: switched the drive off, ejected
     // its medium, only unmounted (the drive can do no more), or nothing at all
     // (nothing was in use and the drive can do no more).
     enum Step { PoweredOff, Ejected, Unmounted, Nothing };
+    // A step of a release that the system is asked for.
+    enum Call { Unmount, Lock, PowerOff, Eject, Mount };
     Kind kind = Done;
     QString blocker;
     QString detail;
     Step step = PoweredOff;
+    Call call = Unmount;        // the step that refused or went unanswered
+    QStringList unmounted;      // by mount point: unmounted by this release and left so
+    QStringList locked;         // by device: locked by this release
+    QStringList notMountedAgain;  // by mount point: a refusal could not undo these
     bool ok() const { return kind == Done; }
 };
+
+// A step of a release while the system works on it: reported when it is
+// asked for and then at every poll until the answer comes.
+struct ReleaseProgress {
+    ReleaseResult::Call call = ReleaseResult::Unmount;
+    QString name;         // the mount point or device it concerns
+    qint64 waitedMs = 0;  // since it was asked for
+};
+using ReleaseProgressHook = std::function<void(const ReleaseProgress&)>;
 
 class RemovableStorage {
 public:
@@ -57,29 +77,42 @@ public:
     // Unmounts every filesystem of the drive and locks its unlocked volumes,
     // then powers it off; a drive that cannot be powered off has its medium
     // ejected where it can. Whole or not at all: on a refusal, what this
-    // release unmounted is mounted again.
-    virtual ReleaseResult releaseDrive(const QString& driveId) = 0;
+    // release unmounted is mounted again. A step that is never answered ends
+    // the release as NotFinished, with nothing undone.
+    virtual ReleaseResult releaseDrive(const QString& driveId, const ReleaseProgressHook& progress = {}) = 0;
 
     static std::shared_ptr<RemovableStorage> createDefault();
 };
 
-// UDisks2 on the system bus the environment names. Every call gives up after
-// timeoutMs; nothing asks the user for a password (a refusal comes back
-// instead of a prompt the time-out would cut off).
+// How long UDisks2 is waited for.
+struct UDisks2Limits {
+    int listMs = 5000;  // the list of drives and volumes
+    // One step of a release. Writing out what a stick still caches can take
+    // minutes: a step is waited for as long as UDisks2 is there to answer it,
+    // up to this limit.
+    int answerMs = 30 * 60 * 1000;
+    int pollMs = 1000;  // how often a waiting step is reported
+};
+
+// UDisks2 on the system bus the environment names. Nothing asks the user for
+// a password (a refusal comes back instead of a prompt). While a step of a
+// release is waited for, windows keep painting; clicks, keys and close
+// requests wait until it is answered.
 class UDisks2Storage : public RemovableStorage {
 public:
-    explicit UDisks2Storage(QDBusConnection bus = QDBusConnection::systemBus(), int timeoutMs = 5000);
+    explicit UDisks2Storage(QDBusConnection bus = QDBusConnection::systemBus(), UDisks2Limits limits = {});
     StorageSnapshot snapshot() override;
-    ReleaseResult releaseDrive(const QString& driveId) override;
+    ReleaseResult releaseDrive(const QString& driveId, const ReleaseProgressHook& progress = {}) override;
 
 private:
     struct Objects;
     std::optional<Objects> managedObjects(ReleaseResult* failure);
-    ReleaseResult call(const QString& path, const QString& interface, const QString& method, const QString& blocker);
-    void mountAgain(const QStringList& blocks);
+    ReleaseResult call(const QString& path, const QString& interface, const QString& method, ReleaseResult::Call step,
+                       const QString& blocker, const ReleaseProgressHook& progress);
+    QStringList mountAgain(const QList<QPair<QString, QString>>& unmounted, const ReleaseProgressHook& progress);
 
     QDBusConnection bus_;
-    int timeoutMs_;
+    UDisks2Limits limits_;
 };
 
 // Drives and volumes set by a test. A release records the drive and, unless
@@ -88,7 +121,7 @@ private:
 class FakeRemovableStorage : public RemovableStorage {
 public:
     StorageSnapshot snapshot() override;
-    ReleaseResult releaseDrive(const QString& driveId) override;
+    ReleaseResult releaseDrive(const QString& driveId, const ReleaseProgressHook& progress = {}) override;
 
     bool running = true;
     QList<StorageDrive> drives;

@@ -786,7 +786,7 @@ QString SystemdTaskScheduler::wakeLimitation() {
 QString SystemdTaskScheduler::idleLimitation() {
     if (!idleMeasurable_) {
         if (!idle_) idle_ = IdleTime::createDefault();
-        idleMeasurable_ = idle_->read(QDateTime::currentDateTime()).known;
+        idleMeasurable_ = idle_->read().known;
     }
     if (*idleMeasurable_) return {};
     return QStringLiteral(

@@ -9,10 +9,6 @@ namespace tiko {
 
 namespace {
 
-// Idle times read a few milliseconds apart name the same start; a new idle
-// period starts at least ten minutes after the one that had its run.
-constexpr qint64 kSamePeriodSeconds = 60;
-
 QString readUnit(const QString& path) {
     QFile file(path);
     if (file.size() > (1 << 20) || !file.open(QIODevice::ReadOnly)) return {};
@@ -21,14 +17,16 @@ QString readUnit(const QString& path) {
 
 }  // namespace
 
-bool IdleWatch::due(const IdleState& s, const QDateTime& now) {
-    if (!s.known || !s.idle || !s.since.isValid()) return false;
-    if (s.since.secsTo(now) < idleSeconds_) return false;
-    // This idle period had its run. (A next one starts at least the idle
-    // time later, so half of it tells them apart however short it is.)
-    const qint64 samePeriod = std::min(kSamePeriodSeconds, idleSeconds_ / 2);
-    if (firedFor_.isValid() && qAbs(firedFor_.secsTo(s.since)) <= samePeriod) return false;
-    firedFor_ = s.since;
+bool IdleWatch::due(const IdleState& s) {
+    if (!s.known) return false;
+    const qint64 idleMs = s.idle ? s.idleMs : 0;  // "not idle": input just now
+    // Only input makes the idle time fall. Readings of two sources cannot be
+    // compared: where the answering source changes, the period goes on.
+    if (lastMs_ && s.source == source_ && idleMs < *lastMs_) ran_ = false;
+    source_ = s.source;
+    lastMs_ = idleMs;
+    if (ran_ || !s.idle || idleMs < idleSeconds_ * 1000) return false;
+    ran_ = true;
     return true;
 }
 
@@ -62,10 +60,10 @@ QList<IdleSession> idleSessions(const QString& folder) {
     return sessions;
 }
 
-QStringList startDueIdleTasks(IdleWatch& watch, const QString& folder, const QDateTime& now,
-                              const IdleSourceTable& sources, const SystemctlRunner& systemctl) {
-    const IdleState state = firstIdleAnswer(sources(idleSessions(folder)), now);
-    if (!watch.due(state, now)) return {};
+QStringList startDueIdleTasks(IdleWatch& watch, const QString& folder, const IdleSourceTable& sources,
+                              const SystemctlRunner& systemctl) {
+    const IdleState state = firstIdleAnswer(sources(idleSessions(folder)));
+    if (!watch.due(state)) return {};
     const QStringList units = idleTaskUnits(folder);
     for (const QString& unit : units) {
         const QStringList args{QStringLiteral("start"), QStringLiteral("--no-block"), unit};

@@ -1,9 +1,9 @@
 #pragma once
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "idletime.h"
 #include "scheduler_systemd.h"
@@ -11,16 +11,21 @@
 namespace tiko {
 
 // Decides when the idle tasks are due: once per idle period, when the user
-// has been idle for ten minutes.
+// has been idle for ten minutes. A period ends only with input, which the
+// idle time falling shows. No clock takes part: a step of the wall clock is
+// no input, and a sleep of the computer, which the idle time leaves out,
+// neither ends a period nor makes it longer.
 class IdleWatch {
 public:
     static constexpr qint64 kIdleSeconds = 10 * 60;
     explicit IdleWatch(qint64 idleSeconds = kIdleSeconds) : idleSeconds_(idleSeconds) {}
-    bool due(const IdleState& state, const QDateTime& now);
+    bool due(const IdleState& state);
 
 private:
     qint64 idleSeconds_;
-    QDateTime firedFor_;
+    bool ran_ = false;              // the tasks ran in this period
+    std::optional<qint64> lastMs_;  // the idle time last read, from source_
+    QString source_;
 };
 
 // The service units of the planner's enabled idle tasks in a unit folder.
@@ -35,7 +40,7 @@ QList<IdleSession> idleSessions(const QString& folder);
 // folder's sessions and, when the idle tasks are due, starts them. Returns
 // the units it started.
 using IdleSourceTable = std::function<QList<IdleSource>(const QList<IdleSession>&)>;
-QStringList startDueIdleTasks(IdleWatch& watch, const QString& folder, const QDateTime& now,
+QStringList startDueIdleTasks(IdleWatch& watch, const QString& folder,
                               const IdleSourceTable& sources = desktopIdleSources,
                               const SystemctlRunner& systemctl = {});
 

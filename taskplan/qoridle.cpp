@@ -11,8 +11,7 @@ int main(int argc, char** argv) {
     const QString folder = args.size() > 1 ? args.at(1) : tiko::userUnitFolder();
     tiko::IdleWatch watch;
     QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout,
-                     [&] { tiko::startDueIdleTasks(watch, folder, QDateTime::currentDateTime()); });
+    QObject::connect(&timer, &QTimer::timeout, [&] { tiko::startDueIdleTasks(watch, folder); });
     timer.start(30 * 1000);
     return app.exec();
 }

@@ -1,5 +1,8 @@
 #include "frmmain1.h"
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLineEdit>
@@ -44,6 +47,11 @@ frmMain1::frmMain1(Program& program) : Form(program, QStringLiteral("frmMain1"))
     // Below the client area: no click reaches it.
     cmdEject = add<QPushButton>(QStringLiteral("cmdEject"), nullptr, 2040, 4680, 3465, 345);
     cmdEject->setText(QStringLiteral("Sicheres entfernen des USB-Laufwerkes"));
+
+    lblWait = add<QLabel>(QStringLiteral("lblWait"), nullptr, 120, 1500, 5055, 435);
+    lblWait->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblWait->setTextFormat(Qt::PlainText);
+    lblWait->hide();
 
     onClick(xpButton2, [this] { this->program().reload(*this); });
     onClick(xpButton1, [this] { eject(); });
@@ -90,17 +98,104 @@ void frmMain1::RefreshDriveList() {
     }
 }
 
+namespace {
+
+QString quotedList(const QStringList& names) {
+    return u'\'' + names.join(QStringLiteral("', '")) + u'\'';
+}
+
+// What the user reads when a step of the release was never answered: which
+// step, and what had been done up to then.
+QString notFinishedText(const QString& name, const ReleaseResult& r) {
+    QString step;
+    switch (r.call) {
+    case ReleaseResult::Unmount: step = QStringLiteral("Das Aushängen von '%1'"); break;
+    case ReleaseResult::Lock: step = QStringLiteral("Das Sperren von '%1'"); break;
+    case ReleaseResult::PowerOff: step = QStringLiteral("Das Ausschalten von '%1'"); break;
+    case ReleaseResult::Eject: step = QStringLiteral("Das Auswerfen von '%1'"); break;
+    case ReleaseResult::Mount: step = QStringLiteral("Das Einhängen von '%1'"); break;
+    }
+    QString text = QStringLiteral("Laufwerk '") + name + QStringLiteral("' wurde nicht fertig entfernt: ") +
+                   step.arg(r.blocker) + QStringLiteral(" blieb ohne Antwort.");
+    if (!r.unmounted.isEmpty()) text += QStringLiteral(" Ausgehängt wurde: ") + quotedList(r.unmounted) + u'.';
+    if (!r.locked.isEmpty()) text += QStringLiteral(" Gesperrt wurde: ") + quotedList(r.locked) + u'.';
+    if (r.unmounted.isEmpty() && r.locked.isEmpty()) text += QStringLiteral(" Davor wurde nichts geändert.");
+    return text + QStringLiteral(" Ziehen Sie das Laufwerk noch nicht ab.");
+}
+
+}  // namespace
+
+void frmMain1::setWorking(bool on) {
+    working_ = on;
+    for (QWidget* w : {static_cast<QWidget*>(xpFrame1), static_cast<QWidget*>(xpButton1),
+                       static_cast<QWidget*>(xpButton3), static_cast<QWidget*>(cmdEject)})
+        w->setEnabled(!on);
+    if (!on) cmdEject->setEnabled(cbDrive->count() > 0);
+    lblWait->setVisible(on);
+    if (!on) lblWait->clear();
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (on) QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+        else QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+void frmMain1::showProgress(const ReleaseProgress& p) {
+    QString doing;
+    switch (p.call) {
+    case ReleaseResult::Unmount: doing = QStringLiteral("wird ausgehängt"); break;
+    case ReleaseResult::Lock: doing = QStringLiteral("wird gesperrt"); break;
+    case ReleaseResult::PowerOff: doing = QStringLiteral("wird ausgeschaltet"); break;
+    case ReleaseResult::Eject: doing = QStringLiteral("wird ausgeworfen"); break;
+    case ReleaseResult::Mount: doing = QStringLiteral("wird wieder eingehängt"); break;
+    }
+    const qint64 s = p.waitedMs / 1000;
+    QString waited;
+    if (s >= 60) waited = QStringLiteral(" (%1:%2 min)").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+    else if (s > 0) waited = QStringLiteral(" (%1 s)").arg(s);
+    const QString rest = QStringLiteral("' ") + doing + QStringLiteral(" …") + waited;
+    // Long mount paths lose their middle, so that the line fits.
+    const QFontMetrics fm(lblWait->font());
+    const int room = lblWait->width() - fm.horizontalAdvance(u'\'' + rest) - 2;
+    lblWait->setText(QStringLiteral("Bitte warten, das Laufwerk wird sicher entfernt.\n'") +
+                     fm.elidedText(p.name, Qt::ElideMiddle, std::max(room, 0)) + rest);
+}
+
+void frmMain1::selectVolume(const StorageVolume& volume) {
+    int sameDrive = -1;
+    for (int i = 0; i < cbDrive->count(); ++i) {
+        const int v = cbDrive->itemData(i).toInt();
+        if (v < 0 || v >= volumes_.size()) continue;
+        if (volumes_[v].key == volume.key) {
+            cbDrive->setCurrentIndex(i);
+            return;
+        }
+        if (sameDrive < 0 && volumes_[v].driveId == volume.driveId) sameDrive = i;
+    }
+    if (sameDrive >= 0) cbDrive->setCurrentIndex(sameDrive);
+}
+
 void frmMain1::eject() {
-    if (cbDrive->count() == 0) return;
+    if (cbDrive->count() == 0 || working_) return;
     const int index = cbDrive->currentIndex() < 0 ? 0 : cbDrive->currentIndex();
     const int i = cbDrive->itemData(index).toInt();
     if (i < 0 || i >= volumes_.size()) return;
     const StorageVolume volume = volumes_[i];
     ReleaseResult outcome;
-    if (!EjectUsbDrive(program(), volume.key, true, &outcome)) {
-        program().msgBox(QStringLiteral("Laufwerk '") + volume.name() + QStringLiteral("' konnte nicht ") +
-                             QStringLiteral("enfernt werden."),
-                         MsgButtons::OK, MsgIcon::Exclamation);
+    setWorking(true);
+    const bool released =
+        EjectUsbDrive(program(), volume.key, true, &outcome, [this](const ReleaseProgress& p) { showProgress(p); });
+    setWorking(false);
+    if (!isLoaded()) return;  // the session ended meanwhile
+    if (!released && outcome.kind == ReleaseResult::NotFinished) {
+        program().msgBox(notFinishedText(volume.name(), outcome), MsgButtons::OK, MsgIcon::Exclamation);
+    } else if (!released) {
+        QString text = QStringLiteral("Laufwerk '") + volume.name() + QStringLiteral("' konnte nicht ") +
+                       QStringLiteral("enfernt werden.");
+        if (!outcome.notMountedAgain.isEmpty())
+            text += u' ' + quotedList(outcome.notMountedAgain) +
+                    (outcome.notMountedAgain.size() == 1 ? QStringLiteral(" konnte nicht wieder eingehängt werden.")
+                                                         : QStringLiteral(" konnten nicht wieder eingehängt werden."));
+        program().msgBox(text, MsgButtons::OK, MsgIcon::Exclamation);
     } else if (outcome.step == ReleaseResult::Nothing) {
         program().msgBox(QStringLiteral("Laufwerk '") + volume.name() +
                              QStringLiteral("' ist nicht eingehängt und lässt sich nicht ausschalten; es wurde "
@@ -111,8 +206,10 @@ void frmMain1::eject() {
                              QStringLiteral("erfolgreich enfernt."),
                          MsgButtons::OK, MsgIcon::Information);
     }
-    // A refusal too may have changed what is mounted where.
+    // A refusal too may have changed what is mounted where; the drive that
+    // stays keeps the selection.
     RefreshDriveList();
+    if (!released) selectVolume(volume);
 }
 
 }  // namespace tiko

@@ -25,6 +25,8 @@ public:
     QLabel* Picture2;
     QLabel* Picture1;
     QPushButton* cmdEject;
+    // Shows that a release is under way while the system works on it.
+    QLabel* lblWait;
 
     // Rebuilds cbDrive; an entry's item data is the volume's index in the
     // system's volume list as it stood then.
@@ -37,9 +39,13 @@ protected:
 private:
     void eject();
     void placeBottomRight();
+    void showProgress(const ReleaseProgress& p);
+    void setWorking(bool on);
+    void selectVolume(const StorageVolume& volume);
 
     QList<StorageVolume> volumes_;
     QSize placedFrame_;
+    bool working_ = false;
 };
 
 }  // namespace tiko

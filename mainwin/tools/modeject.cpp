@@ -14,7 +14,8 @@ QString GetUsbDeviceId(Program& program, const QString& volume) {
     return d->id;
 }
 
-bool EjectUsbDrive(Program& program, const QString& volume, bool quiet, ReleaseResult* outcome) {
+bool EjectUsbDrive(Program& program, const QString& volume, bool quiet, ReleaseResult* outcome,
+                   const ReleaseProgressHook& progress) {
     RemovableStorage& storage = program.services().get<RemovableStorage>();
     const StorageSnapshot before = storage.snapshot();
     const StorageVolume* v = before.volume(volume);
@@ -25,7 +26,7 @@ bool EjectUsbDrive(Program& program, const QString& volume, bool quiet, ReleaseR
         return false;
     }
 
-    const ReleaseResult r = storage.releaseDrive(id);
+    const ReleaseResult r = storage.releaseDrive(id, progress);
     if (outcome) *outcome = r;
     if (r.ok()) {
         if (!quiet)
@@ -34,7 +35,8 @@ bool EjectUsbDrive(Program& program, const QString& volume, bool quiet, ReleaseR
                            MsgButtons::OK, MsgIcon::Information);
         return true;
     }
-    if (!quiet && !r.blocker.isEmpty())
+    // A step that went unanswered was not refused.
+    if (!quiet && !r.blocker.isEmpty() && r.kind != ReleaseResult::NotFinished)
         program.msgBox(QStringLiteral("Das Gerät '") + r.blocker + QStringLiteral("' ") + QStringLiteral("[") + name +
                            QStringLiteral("] kann zur ") + QStringLiteral("Zeit nicht deaktiviert werden. ") +
                            QStringLiteral("Wiederholen Sie den Vorgang ") + QStringLiteral("später."),

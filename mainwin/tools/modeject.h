@@ -16,7 +16,9 @@ QString GetUsbDeviceId(Program& program, const QString& volume);
 // ejected) where it can be; a refusal leaves nothing of it unmounted. True
 // when the device may be pulled now. Unless quiet, tells the user the
 // outcome, and on a refusal names the volume that held it up. `outcome`, when
-// given, receives what the system did.
-bool EjectUsbDrive(Program& program, const QString& volume, bool quiet, ReleaseResult* outcome = nullptr);
+// given, receives what the system did; `progress` hears of each step while
+// the system works on it.
+bool EjectUsbDrive(Program& program, const QString& volume, bool quiet, ReleaseResult* outcome = nullptr,
+                   const ReleaseProgressHook& progress = {});
 
 }  // namespace tiko

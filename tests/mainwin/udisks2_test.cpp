@@ -198,11 +198,100 @@ TEST_F(UDisks2Test, AServiceThatDoesNotAnswerIsGivenUpOnInTime) {
     mock(UDisksMock::kRoot, QStringLiteral("AddMethod"),
          {QStringLiteral("org.freedesktop.DBus.ObjectManager"), QStringLiteral("GetManagedObjects"), QString(),
           QStringLiteral("a{oa{sa{sv}}}"), QStringLiteral("import time; time.sleep(5); ret = {}")});
-    UDisks2Storage storage(conn, 500);
+    UDisks2Limits limits;
+    limits.listMs = 500;
+    UDisks2Storage storage(conn, limits);
     QElapsedTimer t;
     t.start();
     EXPECT_FALSE(storage.snapshot().ok);
     EXPECT_LT(t.elapsed(), 3000);
+}
+
+// Slow is not no: a step is waited for as long as UDisks2 works on it.
+TEST_F(UDisks2Test, ASlowUnmountIsWaitedForAndThePowerOffFollows) {
+    udisks.addStick(QStringLiteral("Zwei"), QStringLiteral("sdc"),
+                    {QStringLiteral("/media/tester/FOTOS"), QStringLiteral("/media/tester/DATEN")});
+    udisks.slowUnmount(QStringLiteral("sdc2"), 1.5);
+    UDisks2Limits limits;
+    limits.pollMs = 100;
+    UDisks2Storage storage(conn, limits);
+    QStringList heard;
+    qint64 longestWait = 0;
+    const ReleaseResult r = storage.releaseDrive(kDrives + QStringLiteral("Zwei"), [&](const ReleaseProgress& p) {
+        const QString step = QString::number(p.call) + u' ' + p.name;
+        if (heard.isEmpty() || heard.last() != step) heard << step;
+        if (p.name == QLatin1String("/media/tester/DATEN")) longestWait = std::max(longestWait, p.waitedMs);
+    });
+    EXPECT_TRUE(r.ok()) << r.kind << ' ' << r.detail.toStdString();
+    EXPECT_EQ(r.step, ReleaseResult::PoweredOff);
+    EXPECT_EQ(called(), (QStringList{QStringLiteral("Unmount ") + kBlocks + QStringLiteral("sdc1 True"),
+                                     QStringLiteral("Unmount ") + kBlocks + QStringLiteral("sdc2 True"),
+                                     QStringLiteral("PowerOff ") + kDrives + QStringLiteral("Zwei True")}));
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("0 /media/tester/FOTOS"), QStringLiteral("0 /media/tester/DATEN"),
+                                  QStringLiteral("2 /dev/sdc")}));
+    EXPECT_GE(longestWait, 1000) << "the slow step is reported while it runs";
+}
+
+// A step never answered ends the release as not finished: nothing is undone
+// (UDisks2 may still be at it), and the result says what was done.
+TEST_F(UDisks2Test, AStepNeverAnsweredIsNotFinishedAndSaysWhatWasDone) {
+    udisks.addStick(QStringLiteral("Zwei"), QStringLiteral("sdc"),
+                    {QStringLiteral("/media/tester/FOTOS"), QStringLiteral("/media/tester/DATEN")});
+    udisks.slowUnmount(QStringLiteral("sdc2"), 4);
+    UDisks2Limits limits;
+    limits.answerMs = 800;
+    UDisks2Storage storage(conn, limits);
+    QElapsedTimer t;
+    t.start();
+    const ReleaseResult r = storage.releaseDrive(kDrives + QStringLiteral("Zwei"));
+    EXPECT_LT(t.elapsed(), 3500);
+    EXPECT_EQ(r.kind, ReleaseResult::NotFinished);
+    EXPECT_EQ(r.call, ReleaseResult::Unmount);
+    EXPECT_EQ(r.blocker, QStringLiteral("/media/tester/DATEN"));
+    EXPECT_EQ(r.unmounted, QStringList{QStringLiteral("/media/tester/FOTOS")});
+    EXPECT_TRUE(r.notMountedAgain.isEmpty());
+    // The late answer changes nothing: no mount, no power-off.
+    EXPECT_EQ(called(), (QStringList{QStringLiteral("Unmount ") + kBlocks + QStringLiteral("sdc1 True"),
+                                     QStringLiteral("Unmount ") + kBlocks + QStringLiteral("sdc2 True")}));
+}
+
+// UDisks2 ends while it works on a step: no answer will come, and that is no refusal.
+TEST_F(UDisks2Test, AServiceThatEndsDuringAStepLeavesItNotFinished) {
+    addMachine();
+    addMethod(kBlocks + QStringLiteral("sdb1"), QStringLiteral("org.freedesktop.UDisks2.Filesystem"),
+              QStringLiteral("Unmount"), QStringLiteral("import os\nos._exit(0)"));
+    UDisks2Storage storage(conn);
+    QElapsedTimer t;
+    t.start();
+    const ReleaseResult r = storage.releaseDrive(kDrives + QStringLiteral("Stick"));
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(r.kind, ReleaseResult::NotFinished);
+    EXPECT_EQ(r.blocker, QStringLiteral("/media/tester/MEIN STICK Ä"));
+}
+
+// A refusal half way mounts again what was unmounted; what cannot come back is named.
+TEST_F(UDisks2Test, ARefusalNamesWhatCouldNotBeMountedAgain) {
+    udisks.addStick(QStringLiteral("Drei"), QStringLiteral("sde"),
+                    {QStringLiteral("/media/tester/A"), QStringLiteral("/media/tester/B"),
+                     QStringLiteral("/media/tester/C")});
+    udisks.refuse(kBlocks + QStringLiteral("sde1"), QStringLiteral("org.freedesktop.UDisks2.Filesystem"),
+                  QStringLiteral("Mount"), QStringLiteral("org.freedesktop.UDisks2.Error.Failed"));
+    udisks.refuse(kBlocks + QStringLiteral("sde3"), QStringLiteral("org.freedesktop.UDisks2.Filesystem"),
+                  QStringLiteral("Unmount"), QStringLiteral("org.freedesktop.UDisks2.Error.DeviceBusy"));
+    UDisks2Storage storage(conn);
+    const ReleaseResult r = storage.releaseDrive(kDrives + QStringLiteral("Drei"));
+    EXPECT_EQ(r.kind, ReleaseResult::Busy);
+    EXPECT_EQ(r.blocker, QStringLiteral("/media/tester/C"));
+    EXPECT_EQ(r.notMountedAgain, QStringList{QStringLiteral("/media/tester/A")});
+    EXPECT_EQ(r.unmounted, QStringList{QStringLiteral("/media/tester/A")});
+    EXPECT_EQ(called(), (QStringList{QStringLiteral("Unmount ") + kBlocks + QStringLiteral("sde1 True"),
+                                     QStringLiteral("Unmount ") + kBlocks + QStringLiteral("sde2 True"),
+                                     QStringLiteral("Unmount ") + kBlocks + QStringLiteral("sde3 True"),
+                                     QStringLiteral("Mount ") + kBlocks + QStringLiteral("sde2 True"),
+                                     QStringLiteral("Mount ") + kBlocks + QStringLiteral("sde1 True")}));
+    EXPECT_EQ(mounted(storage, QStringLiteral("Drei")),
+              (QStringList{QStringLiteral("/dev/sde1="), QStringLiteral("/dev/sde2=/media/tester/B"),
+                           QStringLiteral("/dev/sde3=/media/tester/C")}));
 }
 
 TEST(UDisks2Absent, NoServiceOnTheBusGivesAnEmptyAnswerAndARefusal) {

@@ -112,6 +112,32 @@ public:
         }
     }
 
+    // Unmounting the block answers only after `seconds`, as it does for a
+    // stick that is still writing out what it caches.
+    void slowUnmount(const QString& name, double seconds) {
+        addMethod(kBlocks + name, QStringLiteral("org.freedesktop.UDisks2.Filesystem"), QStringLiteral("Unmount"),
+                  logged(QStringLiteral("Unmount"),
+                         QStringLiteral("import time\ntime.sleep(%1)\n"
+                                        "self.Set('org.freedesktop.UDisks2.Filesystem', 'MountPoints', "
+                                        "dbus.Array([], signature='ay'))")
+                             .arg(seconds)));
+    }
+    // A method of the block that answers with an error of that name.
+    void refuse(const QString& path, const QString& iface, const QString& method, const QString& error) {
+        addMethod(path, iface, method,
+                  logged(method, QStringLiteral("raise dbus.exceptions.DBusException('no', name='%1')").arg(error)));
+    }
+    // A USB stick that can be switched off, with one mounted filesystem per
+    // mount point on partitions <block>1, <block>2, ...
+    void addStick(const QString& drive, const QString& block, const QStringList& mounts) {
+        addDrive(drive, QStringLiteral("usb"), false, true);
+        addBlock(block, drive, false, nullptr);
+        for (int i = 0; i < mounts.size(); ++i) {
+            const QStringList one{mounts[i]};
+            addBlock(block + QString::number(i + 1), drive, true, &one);
+        }
+    }
+
     // A USB stick with two filesystems (one mounted), an internal disk, an
     // internal and a USB CD drive, both empty. Powering the stick off takes
     // it and its blocks away, as pulling it out would.

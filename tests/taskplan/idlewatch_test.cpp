@@ -80,29 +80,123 @@ struct Starts {
     }
 };
 
-TEST(IdleWatch, FiresOncePerIdlePeriodAfterTenMinutes) {
-    const IdleState idle{true, true, kT0};
-    IdleWatch w;
-    EXPECT_FALSE(w.due(idle, kT0.addSecs(9 * 60 + 59)));
-    EXPECT_TRUE(w.due(idle, kT0.addSecs(10 * 60)));
-    EXPECT_FALSE(w.due(idle, kT0.addSecs(30 * 60))) << "the same idle period runs the tasks once";
-    EXPECT_FALSE(w.due({true, false, {}}, kT0.addSecs(31 * 60)));
-    const IdleState again{true, true, kT0.addSecs(40 * 60)};
-    EXPECT_FALSE(w.due(again, kT0.addSecs(45 * 60)));
-    EXPECT_TRUE(w.due(again, kT0.addSecs(50 * 60)));
-    EXPECT_FALSE(IdleWatch().due({false, true, kT0}, kT0.addSecs(3600))) << "no answer, no run";
-    EXPECT_FALSE(IdleWatch().due({true, true, {}}, kT0.addSecs(3600)));
+IdleState idleFor(qint64 seconds, const QString& source = QStringLiteral("X-Server :0")) {
+    IdleState s = idleForMilliseconds(quint64(seconds) * 1000);
+    s.source = source;
+    return s;
 }
 
-TEST(IdleWatch, AnIdleTimeReadEachTimeAnewIsOnePeriod) {
-    // The X server counts milliseconds: each look gives a start a little off.
+TEST(IdleWatch, FiresOncePerIdlePeriodAfterTenMinutes) {
     IdleWatch w;
-    EXPECT_TRUE(w.due(idleForMilliseconds(600'000, kT0), kT0));
-    EXPECT_FALSE(w.due(idleForMilliseconds(630'007, kT0.addSecs(30)), kT0.addSecs(30)));
-    EXPECT_FALSE(w.due(idleForMilliseconds(1'199'990, kT0.addSecs(600)), kT0.addSecs(600)));
-    // A key pressed: a new period, due ten minutes later.
-    EXPECT_FALSE(w.due(idleForMilliseconds(2'000, kT0.addSecs(630)), kT0.addSecs(630)));
-    EXPECT_TRUE(w.due(idleForMilliseconds(600'000, kT0.addSecs(1228)), kT0.addSecs(1228)));
+    EXPECT_FALSE(w.due(idleFor(9 * 60 + 59)));
+    EXPECT_TRUE(w.due(idleFor(10 * 60)));
+    EXPECT_FALSE(w.due(idleFor(30 * 60))) << "the same idle period runs the tasks once";
+    IdleState busy = idleFor(0);
+    busy.idle = false;
+    EXPECT_FALSE(w.due(busy)) << "input: a new period begins";
+    EXPECT_FALSE(w.due(idleFor(5 * 60)));
+    EXPECT_TRUE(w.due(idleFor(10 * 60)));
+    IdleState unknown = idleFor(3600);
+    unknown.known = false;
+    EXPECT_FALSE(IdleWatch().due(unknown)) << "no answer, no run";
+}
+
+TEST(IdleWatch, OnlyAFallingIdleTimeBeginsANewPeriod) {
+    IdleWatch w;
+    EXPECT_TRUE(w.due(idleFor(600)));
+    EXPECT_FALSE(w.due(idleFor(600))) << "read twice within a millisecond";
+    EXPECT_FALSE(w.due(idleFor(3 * 3600)));
+    // Another source takes over with a shorter idle time of its own: its
+    // count cannot be compared with the first one's, so no new period.
+    EXPECT_FALSE(w.due(idleFor(700, QStringLiteral("logind"))));
+    EXPECT_FALSE(w.due(idleFor(900, QStringLiteral("logind"))));
+    // A key pressed between two looks: the idle time fell.
+    EXPECT_FALSE(w.due(idleFor(20, QStringLiteral("logind"))));
+    EXPECT_TRUE(w.due(idleFor(600, QStringLiteral("logind"))));
+}
+
+// A desk on fake clocks. The X server counts the idle time on the monotonic
+// clock, which stands still while the computer sleeps; logind stamps its
+// idle hint on the same clock (and on the wall clock, which the watcher must
+// not use).
+struct FakeDesk {
+    QDateTime wall = kT0;
+    quint64 monotonicMs = 5'000'000;
+    quint64 lastInputMs = monotonicMs;
+    bool viaLogind = false;
+
+    void pass(qint64 seconds) {
+        wall = wall.addSecs(seconds);
+        monotonicMs += quint64(seconds) * 1000;
+    }
+    void input() { lastInputMs = monotonicMs; }
+    IdleSourceTable table() {
+        return [this](const QList<IdleSession>&) {
+            if (viaLogind)
+                return QList<IdleSource>{{QStringLiteral("logind"), [this] {
+                                              return idleFromLogindHint(true, lastInputMs * 1000, monotonicMs * 1000);
+                                          }}};
+            return QList<IdleSource>{{QStringLiteral("X-Server :0"), [this] {
+                                          return std::optional(idleForMilliseconds(monotonicMs - lastInputMs));
+                                      }}};
+        };
+    }
+};
+
+// Whatever the clocks do, the tasks start once per period of no input.
+TEST(IdleWatch, ClockStepsAndSleepBeginNoNewIdlePeriod) {
+    for (const bool viaLogind : {false, true}) {
+        SCOPED_TRACE(viaLogind ? "logind's hint" : "the X server's idle time");
+        IdleFolder folder;
+        Starts starts;
+        FakeDesk desk;
+        desk.viaLogind = viaLogind;
+        IdleWatch watch;
+        // The watcher looks every 30 seconds; each look returns whether it started the task.
+        auto looks = [&](int count) {
+            int started = 0;
+            for (int i = 0; i < count; ++i) {
+                desk.pass(30);
+                started += startDueIdleTasks(watch, folder.path(), desk.table(), starts.runner()).size();
+            }
+            return started;
+        };
+        desk.input();
+        EXPECT_EQ(looks(19), 0) << "nine and a half minutes";
+        EXPECT_EQ(looks(1), 1) << "ten minutes without input";
+        EXPECT_EQ(looks(4), 0);
+
+        desk.wall = desk.wall.addSecs(3600);
+        EXPECT_EQ(looks(4), 0) << "the wall clock set an hour forward";
+        desk.wall = desk.wall.addSecs(-2 * 3600);
+        EXPECT_EQ(looks(4), 0) << "the wall clock set back by two hours";
+        // Standby or hibernation: the wall clock jumps, the monotonic clock
+        // and with it the idle time stand still.
+        desk.wall = desk.wall.addSecs(30 * 60);
+        EXPECT_EQ(looks(4), 0) << "a resume after thirty minutes";
+        // A clock that jumps while the idle time stays as it was.
+        desk.monotonicMs += 30 * 60 * 1000;
+        desk.lastInputMs += 30 * 60 * 1000;
+        desk.wall = desk.wall.addSecs(30 * 60);
+        EXPECT_EQ(looks(4), 0) << "a thirty-minute jump with the idle time unchanged";
+        EXPECT_EQ(starts.calls.size(), 1);
+
+        // Input, and a new period of ten minutes: the task starts again, once.
+        desk.input();
+        EXPECT_EQ(looks(19), 0);
+        EXPECT_EQ(looks(1), 1);
+        EXPECT_EQ(looks(10), 0);
+        EXPECT_EQ(starts.calls.size(), 2);
+
+        // A sleep in the middle of a period neither ends it nor counts as idle.
+        desk.input();
+        EXPECT_EQ(looks(18), 0);
+        desk.wall = desk.wall.addSecs(2 * 3600);
+        EXPECT_EQ(looks(1), 0) << "nine and a half minutes awake, two hours asleep";
+        EXPECT_EQ(looks(1), 1);
+        EXPECT_EQ(looks(4), 0);
+        EXPECT_EQ(starts.calls.size(), 3);
+    }
 }
 
 TEST(IdleWatch, FindsTheEnabledIdleTasksOnly) {
@@ -133,15 +227,15 @@ TEST(IdleWatch, FindsTheEnabledIdleTasksOnly) {
 // decides, also when it says "not idle".
 TEST(IdleWatch, TheFirstSourceThatAnswersDecides) {
     using Reading = std::optional<IdleState>;
-    const QDateTime now = kT0.addSecs(3600);
     const Reading silent;
-    const Reading xIdle = idleForMilliseconds(15 * 60 * 1000, now);
-    const Reading xBusy = idleForMilliseconds(3 * 1000, now);
-    const Reading saverIdle = idleForMilliseconds(11 * 60 * 1000, now);
-    const Reading saverBusy = idleForMilliseconds(0, now);
-    const Reading logindIdle = idleFromLogindHint(true, quint64(kT0.toMSecsSinceEpoch()) * 1000);
-    const Reading logindBusy = idleFromLogindHint(false, quint64(kT0.addSecs(3590).toMSecsSinceEpoch()) * 1000);
-    const Reading logindNeverSet = idleFromLogindHint(false, 0);
+    const Reading xIdle = idleForMilliseconds(15 * 60 * 1000);
+    const Reading xBusy = idleForMilliseconds(3 * 1000);
+    const Reading saverIdle = idleForMilliseconds(11 * 60 * 1000);
+    const Reading saverBusy = idleForMilliseconds(0);
+    const quint64 monotonicNow = 7200'000'000ULL;
+    const Reading logindIdle = idleFromLogindHint(true, monotonicNow - 3600'000'000ULL, monotonicNow);
+    const Reading logindBusy = idleFromLogindHint(false, monotonicNow - 10'000'000ULL, monotonicNow);
+    const Reading logindNeverSet = idleFromLogindHint(false, 0, monotonicNow);
     ASSERT_FALSE(logindNeverSet) << "a hint no desktop keeps says nothing";
     const struct Case {
         const char* name;
@@ -163,14 +257,14 @@ TEST(IdleWatch, TheFirstSourceThatAnswersDecides) {
         Starts starts;
         const IdleSourceTable table = [&](const QList<IdleSession>&) {
             return QList<IdleSource>{
-                {QStringLiteral("X-Server :0"), [&](const QDateTime&) { return c.x; }},
-                {QStringLiteral("Desktop"), [&](const QDateTime&) { return c.saver; }},
-                {QStringLiteral("logind"), [&](const QDateTime&) { return c.logind; }},
+                {QStringLiteral("X-Server :0"), [&] { return c.x; }},
+                {QStringLiteral("Desktop"), [&] { return c.saver; }},
+                {QStringLiteral("logind"), [&] { return c.logind; }},
             };
         };
         IdleWatch watch;
-        const QStringList started = startDueIdleTasks(watch, folder.path(), now, table, starts.runner());
-        const IdleState state = firstIdleAnswer(table({}), now);
+        const QStringList started = startDueIdleTasks(watch, folder.path(), table, starts.runner());
+        const IdleState state = firstIdleAnswer(table({}));
         EXPECT_EQ(state.known, *c.decides != 0);
         if (*c.decides) EXPECT_TRUE(state.source.startsWith(QString::fromUtf8(c.decides))) << state.source.toStdString();
         else EXPECT_TRUE(state.source.isEmpty());
@@ -182,7 +276,7 @@ TEST(IdleWatch, TheFirstSourceThatAnswersDecides) {
             EXPECT_TRUE(starts.calls.isEmpty());
         }
         // Once per idle period.
-        EXPECT_TRUE(startDueIdleTasks(watch, folder.path(), now.addSecs(30), table, starts.runner()).isEmpty());
+        EXPECT_TRUE(startDueIdleTasks(watch, folder.path(), table, starts.runner()).isEmpty());
     }
 }
 
@@ -251,6 +345,8 @@ TEST(IdleTime, TheDesktopsServicesAndLogindAnswerWhereTheyKeepTheIdleTime) {
     ASSERT_TRUE(conn.isConnected());
     for (const IdleTimeService& row : idleTimeServices()) EXPECT_FALSE(serviceIdleMilliseconds(conn, row, 2000));
     EXPECT_FALSE(logindIdle(conn, 2000));
+    const quint64 monotonicNow = 9000'000'000ULL;
+    auto clock = [&] { return monotonicNow; };
 
     const struct {
         const char* desktop;
@@ -276,22 +372,26 @@ TEST(IdleTime, TheDesktopsServicesAndLogindAnswerWhereTheyKeepTheIdleTime) {
 
     // logind: a hint no one ever set is no answer; a kept one is.
     ASSERT_TRUE(bus.startTemplate(QStringLiteral("logind")));
-    EXPECT_FALSE(logindIdle(conn, 2000)) << "IdleSinceHint 0: the desktop does not keep the hint";
+    EXPECT_FALSE(logindIdle(conn, 2000, clock)) << "IdleSinceHint 0: the desktop does not keep the hint";
     QDBusMessage set = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"),
                                                       QStringLiteral("/org/freedesktop/login1"),
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
                                                       QStringLiteral("Set"));
+    // The wall-clock stamp says a day; the monotonic one, which counts, a quarter of an hour.
     for (const auto& [property, value] :
          {std::pair{QStringLiteral("IdleHint"), QVariant(true)},
-          std::pair{QStringLiteral("IdleSinceHint"), QVariant::fromValue(qulonglong(1765650000000000ULL))}}) {
+          std::pair{QStringLiteral("IdleSinceHint"),
+                    QVariant::fromValue(qulonglong(QDateTime::currentMSecsSinceEpoch() - 86'400'000) * 1000)},
+          std::pair{QStringLiteral("IdleSinceHintMonotonic"),
+                    QVariant::fromValue(qulonglong(monotonicNow - 15 * 60'000'000ULL))}}) {
         set.setArguments({QStringLiteral("org.freedesktop.login1.Manager"), property,
                           QVariant::fromValue(QDBusVariant(value))});
         ASSERT_EQ(conn.call(set, QDBus::Block, 10000).type(), QDBusMessage::ReplyMessage) << property.toStdString();
     }
-    const auto s = logindIdle(conn, 2000);
+    const auto s = logindIdle(conn, 2000, clock);
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->idle);
-    EXPECT_EQ(s->since, QDateTime::fromSecsSinceEpoch(1765650000));
+    EXPECT_EQ(s->idleMs, 15 * 60'000);
     QDBusConnection::disconnectFromBus(name);
 }
 
@@ -325,14 +425,13 @@ TEST(IdleTime, TheXServersIdleTimeStartsTheIdleTasks) {
     IdleWatch watch(2);
     Starts starts;
     auto look = [&] {
-        return startDueIdleTasks(watch, folder.path(), QDateTime::currentDateTime(), desktopIdleSources,
-                                 starts.runner());
+        return startDueIdleTasks(watch, folder.path(), desktopIdleSources, starts.runner());
     };
     x.xdotool({QStringLiteral("mousemove"), QStringLiteral("20"), QStringLiteral("20")});
     EXPECT_TRUE(look().isEmpty()) << "input just now";
     ASSERT_TRUE(test::waitFor([&] { return !look().isEmpty(); }, 20000));
     EXPECT_EQ(starts.calls, QStringList{QStringLiteral("start --no-block qorplan-Pause.service")});
-    const IdleState state = firstIdleAnswer(desktopIdleSources(idleSessions(folder.path())), QDateTime::currentDateTime());
+    const IdleState state = firstIdleAnswer(desktopIdleSources(idleSessions(folder.path())));
     EXPECT_EQ(state.source, QStringLiteral("X-Server ") + x.display());
     QThread::msleep(1500);
     EXPECT_TRUE(look().isEmpty()) << "once per idle period";
