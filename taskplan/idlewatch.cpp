@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "textfile.h"
+
 namespace tiko {
 
 namespace {
@@ -14,9 +16,9 @@ namespace {
 constexpr qint64 kSamePeriodSeconds = 60;
 
 QString readUnit(const QString& path) {
-    QFile file(path);
-    if (file.size() > (1 << 20) || !file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(file.readAll());
+    QByteArray bytes;
+    if (!readRegularFile(path, bytes, 1 << 20)) return {};
+    return QString::fromUtf8(bytes);
 }
 
 }  // namespace
