@@ -4,15 +4,21 @@
 #include <QMap>
 #include <QtMath>
 
+#include "textfile.h"
+
 namespace tiko {
 
 namespace {
 
+// Far beyond /proc/stat of the largest machines.
+constexpr qint64 kMaxStatFile = 16 << 20;
+
 std::optional<QByteArray> readFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    // /proc and /sys files report a size of 0; readAll then reads to the end.
-    return f.readAll();
+    // /proc and /sys files report a size of 0 or of a page; they are read to
+    // their end all the same.
+    QByteArray bytes;
+    if (!readRegularFile(path, bytes, kMaxStatFile)) return std::nullopt;
+    return bytes;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <linux/cdrom.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,9 +96,18 @@ int LinuxMediaControl::set(const QStringList& words) {
 }
 
 int LinuxMediaControl::moveDoorByIoctl(const QString& device, bool open) {
+    // A drive is a block device; anything else there is not opened, as
+    // opening some devices already does something.
+    const QByteArray name = QFile::encodeName(device);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0 || !S_ISBLK(st.st_mode)) return -1;
     // Non-blocking, so a drive without a disc can be opened at all.
-    const int fd = ::open(QFile::encodeName(device).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISBLK(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
     const int rc = ::ioctl(fd, open ? CDROMEJECT : CDROMCLOSETRAY, 0);
     ::close(fd);
     return rc == 0 ? 0 : -1;

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QSet>
 
+#include "textfile.h"
+
 namespace tiko {
 
 namespace {
@@ -30,9 +32,10 @@ QString unescape(const QByteArray& field) {
 std::shared_ptr<MountList> MountList::createDefault() { return std::make_shared<ProcMountList>(); }
 
 QStringList ProcMountList::topDirs() {
-    QFile f(file_);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return parse(f.readAll());
+    // Far beyond the mount table of any desktop.
+    QByteArray bytes;
+    if (!readRegularFile(file_, bytes, 64 << 20)) return {};
+    return parse(bytes);
 }
 
 QStringList ProcMountList::parse(const QByteArray& mountInfo) {

@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "textfile.h"
+
 namespace tiko {
 
 std::shared_ptr<Processes> Processes::createDefault() { return std::make_shared<LinuxProcesses>(); }
@@ -19,9 +21,8 @@ namespace {
 // Whether the kernel runs the file itself: an ELF binary or a script with an
 // interpreter line.
 bool kernelRuns(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return true;  // let the start report it
-    const QByteArray head = f.read(4);
+    QByteArray head;
+    if (!readRegularFileStart(path, head, 4)) return true;  // let the start report it
     return head.startsWith("#!") || head == QByteArray("\x7f" "ELF", 4);
 }
 

@@ -1,6 +1,13 @@
 #include "profile.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "textfile.h"
 
@@ -10,6 +17,83 @@ namespace {
 
 // Far beyond any profile file the suite writes; a larger file is left alone.
 constexpr qint64 kMaxFileSize = 4 << 20;
+
+// A lock not let go by then is passed over: its holder hangs.
+constexpr int kLockWaitMs = 5000;
+
+bool isRegular(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool takeLock(int fd, int how, const QElapsedTimer& since) {
+    for (;;) {
+        if (::flock(fd, how | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (since.hasExpired(kLockWaitMs)) return false;
+        ::usleep(2000);
+    }
+}
+
+// Held over one read, or one read-change-replace, of a profile file: shared
+// for reading, exclusive for a change. Closing the descriptor lets it go.
+class FileLock {
+public:
+    FileLock(const QString& path, bool exclusive) {
+        // The file a save writes, also where links lead to it; nothing where
+        // the file is neither read nor written.
+        const QString target = saveTarget(path);
+        if (target.isEmpty()) return;
+        QElapsedTimer since;
+        since.start();
+        const int how = exclusive ? LOCK_EX : LOCK_SH;
+        const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        const QFileInfo info(target);
+        const QByteArray lockName =
+            QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock"));
+        // A reader makes no lock file. Where there is none, the file itself
+        // serves: a change beside it either replaces the file in one step,
+        // which no reader sees half done, or writes it in place under that
+        // same lock.
+        int fd = ::open(lockName.constData(), exclusive ? flags | O_CREAT : flags, 0644);
+        if (fd >= 0 && !isRegular(fd)) {
+            ::close(fd);
+            fd = -1;
+        }
+        if (fd >= 0) {
+            if (takeLock(fd, how, since)) fd_ = fd;
+            else ::close(fd);
+            return;
+        }
+        // The folder takes no lock file, so a change writes the file in place:
+        // the file itself carries the lock. One that was replaced meanwhile
+        // is no longer the file, so it is taken anew.
+        const QByteArray name = QFile::encodeName(target);
+        while (!since.hasExpired(kLockWaitMs)) {
+            fd = ::open(name.constData(), flags);
+            if (fd < 0) return;  // none yet
+            struct stat ours {}, there {};
+            if (!isRegular(fd) || !takeLock(fd, how, since)) {
+                ::close(fd);
+                return;
+            }
+            if (::fstat(fd, &ours) == 0 && ::stat(name.constData(), &there) == 0 && ours.st_dev == there.st_dev &&
+                ours.st_ino == there.st_ino) {
+                fd_ = fd;
+                return;
+            }
+            ::close(fd);
+        }
+    }
+    ~FileLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 // The file's lines with the line end each had, so that lines the caller does
 // not change are written back byte for byte (a bare LF stays a bare LF).
@@ -53,6 +137,12 @@ Lines load(const QString& path) {
         start = stop + 1;
     }
     return l;
+}
+
+// A read that waits for a change under way.
+Lines lockedLoad(const QString& path) {
+    const FileLock lock(path, false);
+    return load(path);
 }
 
 bool save(const QString& path, const Lines& l) {
@@ -128,7 +218,7 @@ QString valueOf(const QString& line) {
 int getString(const QString& section, const QString& key, const QString& defaultValue, QString& out, int size,
               const QString& path) {
     QString value = trimBlanks(defaultValue);
-    const Lines l = load(path);
+    const Lines l = lockedLoad(path);
     const int header = findSection(l.lines, section);
     if (header >= 0) {
         const int at = findKey(l.lines, header, key);
@@ -150,7 +240,7 @@ QString readString(const QString& section, const QString& key, const QString& de
 }
 
 QStringList keys(const QString& section, const QString& path) {
-    const Lines l = load(path);
+    const Lines l = lockedLoad(path);
     QStringList result;
     const int header = findSection(l.lines, section);
     if (header < 0) return result;
@@ -164,24 +254,24 @@ QStringList keys(const QString& section, const QString& path) {
 
 QStringList sections(const QString& path) {
     QStringList result;
-    for (const QString& line : load(path).lines) {
+    for (const QString& line : lockedLoad(path).lines) {
         const QString s = sectionOf(line);
         if (!s.isNull()) result << s;
     }
     return result;
 }
 
-bool writeString(const QString& section, const QString& key, const QString& value, const QString& path) {
+namespace {
+
+void setValue(Lines& l, const QString& section, const QString& key, const QString& value) {
     QString clean = value;
     clean.replace(u'\r', u' ');
     clean.replace(u'\n', u' ');
-    Lines l = load(path);
-    if (!l.exists && QFileInfo::exists(path)) return false;  // there but unreadable
     const int header = findSection(l.lines, section);
     if (header < 0) {
         l.append(QStringLiteral("[%1]").arg(section));
         l.append(key + u'=' + clean);
-        return save(path, l);
+        return;
     }
     const int at = findKey(l.lines, header, key);
     if (at >= 0) {
@@ -194,10 +284,25 @@ bool writeString(const QString& section, const QString& key, const QString& valu
         while (insertAt > header + 1 && trimBlanks(l.lines.at(insertAt - 1)).isEmpty()) --insertAt;
         l.insert(insertAt, key + u'=' + clean);
     }
+}
+
+}  // namespace
+
+bool writeString(const QString& section, const QString& key, const QString& value, const QString& path) {
+    return writeStrings(section, {{key, value}}, path);
+}
+
+bool writeStrings(const QString& section, const QList<QPair<QString, QString>>& entries, const QString& path) {
+    if (entries.isEmpty()) return true;
+    const FileLock lock(path, true);
+    Lines l = load(path);
+    if (!l.exists && pathTaken(path)) return false;  // there but unreadable
+    for (const auto& [key, value] : entries) setValue(l, section, key, value);
     return save(path, l);
 }
 
 bool deleteKey(const QString& section, const QString& key, const QString& path) {
+    const FileLock lock(path, true);
     Lines l = load(path);
     const int header = findSection(l.lines, section);
     if (header < 0) return l.exists;
@@ -208,6 +313,7 @@ bool deleteKey(const QString& section, const QString& key, const QString& path) 
 }
 
 bool deleteSection(const QString& section, const QString& path) {
+    const FileLock lock(path, true);
     Lines l = load(path);
     const int header = findSection(l.lines, section);
     if (header < 0) return l.exists;

@@ -1,4 +1,6 @@
 #pragma once
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +32,18 @@ QStringList sections(const QString& path);
 // False when the file cannot be written; callers of the classic routine
 // usually ignore that.
 bool writeString(const QString& section, const QString& key, const QString& value, const QString& path);
+
+// Writes several values of one section in one replace of the file, as many
+// writeString calls in that order would: a window's save comes out whole.
+bool writeStrings(const QString& section, const QList<QPair<QString, QString>>& entries, const QString& path);
+
+// Every change reads, changes and replaces the whole file while it holds a
+// lock that every program of the suite respects, so that programs sharing a
+// file (one section each) never write over each other's change; reads wait
+// for a change under way. The lock lies on a hidden file beside the profile
+// file (".name.lock"), or on the file itself where its folder takes no new
+// file. A lock not let go within a few seconds is passed over, so that a
+// hung holder cannot stop a program.
 
 // Removes one key, or a whole section.
 bool deleteKey(const QString& section, const QString& key, const QString& path);

@@ -510,9 +510,9 @@ QString SystemdTaskScheduler::path(const QString& fileName) const { return folde
 QString SystemdTaskScheduler::readFile(const QString& fileName) const { return readFileIn(folder_, fileName); }
 
 QString SystemdTaskScheduler::readFileIn(const QString& dir, const QString& fileName) const {
-    QFile f(dir + u'/' + fileName);
-    if (f.size() > kMaxUnitFile || !f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(f.read(kMaxUnitFile));
+    QByteArray bytes;
+    if (!readRegularFile(dir + u'/' + fileName, bytes, kMaxUnitFile)) return {};
+    return QString::fromUtf8(bytes);
 }
 
 QString SystemdTaskScheduler::folderOf(const QString& fileName, const QString& preferred) const {
@@ -1092,6 +1092,7 @@ void SystemdTaskScheduler::saveTask(TaskData& d) {
         bool existed = false;
         QString link;  // the target of a symbolic link
         QByteArray content;
+        bool read = false;  // content holds the file
     };
     QList<Before> before;
     for (const QString& f : touched) {
@@ -1100,10 +1101,7 @@ void SystemdTaskScheduler::saveTask(TaskData& d) {
         b.file = f;
         b.existed = info.exists() || info.isSymLink();
         if (info.isSymLink()) b.link = info.symLinkTarget();
-        else if (b.existed) {
-            QFile in(path(f));
-            if (in.open(QIODevice::ReadOnly)) b.content = in.readAll();
-        }
+        else if (b.existed) b.read = readRegularFile(path(f), b.content, kMaxUnitFile);
         before << b;
     }
     const bool isNew = !before.first().existed;
@@ -1136,9 +1134,9 @@ void SystemdTaskScheduler::saveTask(TaskData& d) {
                     QFile::remove(p);
                     QFile::link(b.link, p);
                 }
-            } else {
+            } else if (b.read) {
                 replaceFile(p, b.content);
-            }
+            }  // what could not be read is not put back
         }
         systemctl({QStringLiteral("daemon-reload")});
         if (timerWasArmed) systemctl({QStringLiteral("restart"), timerFile});

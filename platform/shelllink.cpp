@@ -22,11 +22,13 @@ QString baseFolder(const char* variable, const QString& fallback) {
 // XDG_DESKTOP_DIR of user-dirs.dirs: a double-quoted value, "$HOME/..." or
 // an absolute path, backslash escapes inside the quotes.
 QString desktopFromUserDirs(const QString& configHome, const QString& home) {
-    QFile file(configHome + QStringLiteral("/user-dirs.dirs"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    // Far beyond the few lines the file holds; what cannot be read names no
+    // folder.
+    QByteArray bytes;
+    if (!readRegularFile(configHome + QStringLiteral("/user-dirs.dirs"), bytes, 1 << 20)) return {};
     QString found;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QByteArray& rawLine : bytes.split('\n')) {
+        const QString line = QString::fromUtf8(rawLine).trimmed();
         if (line.startsWith(u'#')) continue;
         const int eq = line.indexOf(u'=');
         if (eq < 0 || line.left(eq).trimmed() != QLatin1String("XDG_DESKTOP_DIR")) continue;

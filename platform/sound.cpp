@@ -4,10 +4,14 @@
 
 #include <canberra.h>
 
+#include "textfile.h"
+
 namespace tiko {
 
 namespace {
 constexpr uint32_t kSoundId = 1;
+// Far beyond a short warning sound.
+constexpr qint64 kMaxWaveFile = 64 << 20;
 }
 
 struct CanberraSoundPlayer::Context {
@@ -24,7 +28,8 @@ CanberraSoundPlayer::CanberraSoundPlayer() : ctx_(std::make_unique<Context>()) {
 CanberraSoundPlayer::~CanberraSoundPlayer() = default;
 
 void CanberraSoundPlayer::play(const QString& waveFile) {
-    if (ctx_->unavailable || !QFileInfo(waveFile).isFile()) return;
+    // libcanberra opens the file itself: only one the read rule allows.
+    if (ctx_->unavailable || !isReadableFile(waveFile, kMaxWaveFile)) return;
     if (!ctx_->ca) {
         if (ca_context_create(&ctx_->ca) != CA_SUCCESS) ctx_->ca = nullptr;
         // Opened once: a missing device is not asked for again every second.

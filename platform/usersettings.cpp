@@ -16,13 +16,16 @@ QString keyPath(const QString& section, const QString& key) {
     return s + u'/' + k;
 }
 
-// The file QSettings keeps the application's settings in. Anything there but
-// a regular file (or a link to one) is neither read, which could block on a
-// pipe, nor replaced.
+// Far beyond the few sections the suite keeps there.
+constexpr qint64 kMaxSettingsFile = 4 << 20;
+
+// The file QSettings keeps the application's settings in: nothing yet, or
+// what the read rule allows. Anything else there is neither read, which
+// could block on a pipe or never end, nor replaced.
 bool usableFile(const QString& application) {
     const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
                          application + QStringLiteral("/settings.ini");
-    return !saveTarget(file).isEmpty();
+    return !pathTaken(file) || isReadableFile(file, kMaxSettingsFile);
 }
 }  // namespace
 

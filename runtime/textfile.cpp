@@ -54,14 +54,29 @@ QString fromCp1252(const QByteArray& bytes) {
 
 namespace {
 
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The regular file at `name`, through links, as stat sees it; false for
+// anything else.
+bool regularAt(const QByteArray& name, struct stat& st) {
+    if (::lstat(name.constData(), &st) != 0) return false;
+    if (S_ISLNK(st.st_mode) && ::stat(name.constData(), &st) != 0) return false;
+    return S_ISREG(st.st_mode);
+}
+
 bool readBounded(const QString& path, QByteArray& out, qint64 maxBytes, bool wholeOnly) {
     out.clear();
-    // Opened without blocking, so that a pipe cannot stall the open; what it
-    // is counts only once it is open, so nothing can be swapped in between.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const QByteArray name = QFile::encodeName(path);
+    // Looked at before it is opened: opening a device may already do
+    // something, and opening a pipe may block.
+    struct stat seen {};
+    if (!regularAt(name, seen) || (wholeOnly && seen.st_size > maxBytes)) return false;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
+    // Still the file looked at, not something swapped in meanwhile.
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (!wholeOnly || st.st_size <= maxBytes);
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && sameFile(st, seen) &&
+              (!wholeOnly || st.st_size <= maxBytes);
     // The file may grow while it is read: never more than one byte past the
     // bound, to tell a larger file.
     QByteArray data;
@@ -84,6 +99,17 @@ bool readBounded(const QString& path, QByteArray& out, qint64 maxBytes, bool who
 }
 
 }  // namespace
+
+bool isReadableFile(const QString& path, qint64 maxBytes) {
+    struct stat st {};
+    return regularAt(QFile::encodeName(path), st) && st.st_size <= maxBytes;
+}
+
+bool pathTaken(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0) return true;
+    return errno != ENOENT && errno != ENOTDIR;
+}
 
 bool readRegularFile(const QString& path, QByteArray& out, qint64 maxBytes) {
     return readBounded(path, out, maxBytes, true);
@@ -125,8 +151,6 @@ mode_t modeOf(QFileDevice::Permissions permissions) {
         if (permissions & permission) mode |= bit;
     return mode;
 }
-
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The file itself, in a folder that allows no new one: opened without
 // following a link and without blocking, and written only once it shows to

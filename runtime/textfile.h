@@ -11,11 +11,26 @@ namespace tiko {
 QByteArray toCp1252(const QString& text);
 QString fromCp1252(const QByteArray& bytes);
 
+// The one rule of every reader of the suite: a path is read only where it is
+// a regular file or a symbolic link that leads to one. Anything else there (a
+// pipe, a device, a socket, a folder, a link to one of them or to nothing) is
+// not readable, since it could block, never end or do something on opening;
+// the caller then takes its path for a file it cannot read. The path is looked
+// at first and opened only when it shows a regular file, without blocking,
+// and never read past the caller's bound.
+
+// Whether a reader may read `path`: a regular file (or a link to one) of at
+// most maxBytes bytes. Looked at, not opened: for a library that opens the
+// file itself (QSettings), which then reads it only where this allows.
+bool isReadableFile(const QString& path, qint64 maxBytes);
+// Whether anything is at `path` at all, a link to nothing included.
+bool pathTaken(const QString& path);
+
 // Reads a regular file of at most maxBytes bytes. False for a missing or
-// unreadable file, a larger one, and anything that is no regular file (a
-// device, a pipe, a symbolic link to one), which could block or never end.
+// unreadable file, a larger one, and anything the rule above refuses.
 bool readRegularFile(const QString& path, QByteArray& out, qint64 maxBytes);
-// The same, but a larger file gives its first maxBytes bytes.
+// The same, but a larger file gives its first maxBytes bytes. For files of
+// /proc and /sys as well, which show a size of 0 or of one page.
 bool readRegularFileStart(const QString& path, QByteArray& out, qint64 maxBytes);
 
 // The one rule of every writer of the suite: a save creates a new file or

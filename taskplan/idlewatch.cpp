@@ -5,14 +5,16 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "textfile.h"
+
 namespace tiko {
 
 namespace {
 
 QString readUnit(const QString& path) {
-    QFile file(path);
-    if (file.size() > (1 << 20) || !file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(file.readAll());
+    QByteArray bytes;
+    if (!readRegularFile(path, bytes, 1 << 20)) return {};
+    return QString::fromUtf8(bytes);
 }
 
 }  // namespace

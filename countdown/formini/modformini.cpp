@@ -128,12 +128,14 @@ QString UserDataINIPath(const Program& program, const QString& iniFileName) {
 
 void SaveUserDataINI(Form& form, const QString& iniFileName) {
     const QString path = UserDataINIPath(form.program(), iniFileName);
-    const QString section = form.formName();
+    QList<QPair<QString, QString>> entries;
     for (const Form::Control& c : form.controls()) {
         const QString value = valueOf(c.object);
-        if (value.isEmpty()) continue;
-        profile::writeString(section, keyOf(c), value, path);  // a failed write goes unnoticed
+        if (!value.isEmpty()) entries.append({keyOf(c), value});
     }
+    // All keys in one change of the file, so that a program saving beside
+    // this one finds either none or all of them.
+    profile::writeStrings(form.formName(), entries, path);  // a failed write goes unnoticed
 }
 
 bool LoadUserDataINI(Form& form, const QString& iniFileName) {

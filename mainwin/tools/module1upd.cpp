@@ -19,6 +19,8 @@ namespace tiko {
 namespace {
 
 const QString kSettingsFile = QStringLiteral("qorupdate.ini");
+// Far beyond a key, an address and a few certificates.
+constexpr qint64 kMaxSettingsFile = 1 << 20;
 
 }  // namespace
 
@@ -26,7 +28,8 @@ UpdateSource ReadUpdateSource(const QString& programFolder) {
     UpdateSource source;
     source.folder = site::updateFolder();
     const QString path = programFolder + u'/' + kSettingsFile;
-    if (!QFile::exists(path)) return source;
+    // A file the read rule refuses counts as none.
+    if (!isReadableFile(path, kMaxSettingsFile)) return source;
     QSettings ini(path, QSettings::IniFormat);
     ini.beginGroup(QStringLiteral("Update"));
     const QByteArray key = QByteArray::fromBase64(ini.value(QStringLiteral("PublicKey")).toString().toLatin1());
@@ -35,8 +38,10 @@ UpdateSource ReadUpdateSource(const QString& programFolder) {
     if (!address.isEmpty()) source.folder = address.endsWith(u'/') ? address : address + u'/';
     const QString certificates = ini.value(QStringLiteral("CaCertificates")).toString().trimmed();
     // A file of the program folder, by name only.
-    if (!certificates.isEmpty() && !certificates.contains(u'/'))
-        source.extraCaCertificates = QSslCertificate::fromPath(programFolder + u'/' + certificates);
+    QByteArray pem;
+    if (!certificates.isEmpty() && !certificates.contains(u'/') &&
+        readRegularFile(programFolder + u'/' + certificates, pem, kMaxSettingsFile))
+        source.extraCaCertificates = QSslCertificate::fromData(pem);
     return source;
 }
 

@@ -6,7 +6,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <iostream>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "testprogram.h"
@@ -154,4 +157,64 @@ TEST(TextFile, NewFilesReplaceLinksAndRemoveOnlyThemselves) {
     EXPECT_EQ(error, QFileDevice::PermissionsError);
     ASSERT_EQ(::lstat(QFile::encodeName(name).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// The read rule over everything that may lie in a file's place: only a
+// regular file, or a link that leads to one, is read; nothing else is even
+// opened, and no answer waits.
+TEST(TextFile, TheReadRuleReadsRegularFilesAndLinksToThemOnly) {
+    QTemporaryDir dir;
+    const auto at = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    ASSERT_TRUE(put(at("file"), "[S]\r\nk=v\r\n"));
+    ASSERT_TRUE(QFile::link(at("file"), at("link-file")));
+    ASSERT_TRUE(QFile::link(at("link-file"), at("link-link-file")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("pipe")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(at("pipe"), at("link-pipe")));
+    ASSERT_TRUE(QDir().mkdir(at("folder")));
+    ASSERT_TRUE(QFile::link(at("folder"), at("link-folder")));
+    ASSERT_TRUE(QFile::link(at("missing"), at("link-nowhere")));
+    ASSERT_TRUE(QFile::link(at("circle"), at("circle")));
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(at("socket"));
+    ASSERT_LT(size_t(socketName.size()), sizeof address.sun_path);
+    ::memcpy(address.sun_path, socketName.constData(), size_t(socketName.size()));
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const QString noDevice = test::makeZeroDevice(at("zero"));
+    if (noDevice.isEmpty()) ASSERT_TRUE(QFile::link(at("zero"), at("link-zero")));
+    else std::cout << "no device rows: " << noDevice.toStdString() << std::endl;
+
+    struct Row {
+        const char* name;
+        bool readable;
+        bool taken;  // something is there
+    };
+    const Row rows[] = {
+        {"file", true, true},          {"link-file", true, true},     {"link-link-file", true, true},
+        {"pipe", false, true},         {"link-pipe", false, true},    {"socket", false, true},
+        {"folder", false, true},       {"link-folder", false, true},  {"link-nowhere", false, true},
+        {"circle", false, true},       {"missing", false, false},     {"file/below", false, false},
+        {"zero", false, true},         {"link-zero", false, true},
+    };
+    QElapsedTimer clock;
+    clock.start();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (QByteArray(row.name).contains("zero") && !noDevice.isEmpty()) continue;
+        const QString path = at(row.name);
+        QByteArray out = "alt";
+        EXPECT_EQ(isReadableFile(path, 1 << 20), row.readable);
+        EXPECT_EQ(pathTaken(path), row.taken);
+        EXPECT_EQ(readRegularFile(path, out, 1 << 20), row.readable);
+        EXPECT_EQ(out, row.readable ? QByteArray("[S]\r\nk=v\r\n") : QByteArray());
+        EXPECT_EQ(readRegularFileStart(path, out, 3), row.readable);
+        EXPECT_EQ(out, row.readable ? QByteArray("[S]") : QByteArray());
+    }
+    EXPECT_LT(clock.elapsed(), 2000);
+    // The bound holds for the look as well as for the read.
+    EXPECT_FALSE(isReadableFile(at("link-file"), 9));
+    EXPECT_TRUE(isReadableFile(at("link-file"), 10));
+    ::close(sock);
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <memory>
+#include <sys/stat.h>
 
 #include "e2e.h"
 #include "scheduler_systemd.h"
@@ -80,6 +82,37 @@ TEST(RealPlanner, ListsRunsTheTaskOfTheUnitFolderThroughSystemctl) {
         << "the details ask systemd: " << p.calls().join(u'\n').toStdString();
     p.x.clickTwips(win, RealPlanner::kMenuBar, {11400 + 1147, 2160 + 307});
     EXPECT_TRUE(waitFor([&] { return p.calls().contains(started); }, 10000)) << p.calls().join(u'\n').toStdString();
+    EXPECT_EQ(p.run->process().state(), QProcess::Running);
+}
+
+// A listed timer whose service is a pipe, which nothing ever writes into:
+// clicking it shows its details, and the window goes on answering.
+TEST(RealPlanner, APipeAsTheServiceOfAListedTimerLeavesTheWindowResponsive) {
+    RealPlanner p;
+    ASSERT_TRUE(writeFile(p.unitFolder() + QStringLiteral("/abend.timer"),
+                          "[Timer]\nOnCalendar=daily\nUnit=rohr.service\n"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(p.unitFolder() + QStringLiteral("/rohr.service")).constData(), 0600), 0);
+    if (!p.usable()) GTEST_SKIP() << "no X server or xdotool";
+    ASSERT_TRUE(p.start(0, QString())) << p.error().toStdString();
+    const QString win = p.x.findWindow(QStringLiteral("Taskplaner Quorvel"), 15000);
+    ASSERT_FALSE(win.isEmpty());
+
+    p.x.clickTwips(win, RealPlanner::kMenuBar, {6120 + 2400, 1440 + 1560});
+    p.x.xdotool({QStringLiteral("key"), QStringLiteral("Home")});
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const QString& c : p.calls())
+                if (c.contains(QStringLiteral("show --timestamp=unix")) && c.endsWith(QStringLiteral("abend.timer")))
+                    return true;
+            return false;
+        },
+        10000))
+        << "the details ask systemd: " << p.calls().join(u'\n').toStdString();
+    // "Markierten Task starten" still answers.
+    p.x.clickTwips(win, RealPlanner::kMenuBar, {11400 + 1147, 2160 + 307});
+    EXPECT_TRUE(waitFor([&] { return p.calls().contains(QStringLiteral("--user --no-pager start --no-block rohr.service")); },
+                        10000))
+        << p.calls().join(u'\n').toStdString();
     EXPECT_EQ(p.run->process().state(), QProcess::Running);
 }
 

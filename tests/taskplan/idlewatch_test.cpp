@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -14,6 +15,9 @@
 #include "idlewatch.h"
 #include "idletime.h"
 #include "scheduler_systemd.h"
+#include "testprogram.h"
+
+#include <sys/stat.h>
 
 using namespace tiko;
 
@@ -221,6 +225,25 @@ TEST(IdleWatch, FindsTheEnabledIdleTasksOnly) {
     junk.close();
     EXPECT_EQ(idleTaskUnits(dir.path()), QStringList{QStringLiteral("qorplan-Pause.service")});
     EXPECT_TRUE(idleTaskUnits(dir.filePath(QStringLiteral("fehlt"))).isEmpty());
+}
+
+// Links to a pipe (nothing ever writes into it) and to an endless device,
+// named like a planner task, are no tasks: the watcher neither waits on them
+// nor reads them without end.
+TEST(IdleWatch, LinksToPipesAndDevicesAreNoTasks) {
+    IdleFolder folder;
+    QTemporaryDir other;
+    const QString pipe = other.filePath(QStringLiteral("rohr"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(pipe, folder.dir.filePath(QStringLiteral("qorplan-Rohr.service"))));
+    const QString zero = other.filePath(QStringLiteral("zero"));
+    if (test::makeZeroDevice(zero).isEmpty())
+        ASSERT_TRUE(QFile::link(zero, folder.dir.filePath(QStringLiteral("qorplan-Null.service"))));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(idleTaskUnits(folder.path()), QStringList{QStringLiteral("qorplan-Pause.service")});
+    EXPECT_EQ(idleSessions(folder.path()).size(), 1);
+    EXPECT_LT(clock.elapsed(), 2000);
 }
 
 // The sources in their order, each of its own kind; the first that answers

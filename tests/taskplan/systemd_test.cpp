@@ -15,6 +15,14 @@
 #include "errors.h"
 #include "scheduler_sheet.h"
 #include "scheduler_systemd.h"
+#include "testprogram.h"
+
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
@@ -1141,6 +1149,100 @@ TEST(RefusedSave, AFolderThatCannotBeWrittenLeavesNothing) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     EXPECT_THROW(c.make(QStringLiteral("Neu"), QStringLiteral("/bin/true"), TriggerDaily), RuntimeError);
+}
+
+// Opens a pipe for writing and closes it again once a test has waited too
+// long, so that a reader stuck on it sees its end and the test can fail
+// instead of hanging.
+struct PipeRelease {
+    explicit PipeRelease(QStringList pipes)
+        : thread([this, pipes] {
+              std::unique_lock<std::mutex> lock(mutex);
+              if (done.wait_for(lock, std::chrono::seconds(5), [this] { return finished; })) return;
+              for (const QString& p : pipes) {
+                  const int fd = ::open(QFile::encodeName(p).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                  if (fd >= 0) ::close(fd);
+              }
+          }) {}
+    ~PipeRelease() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            finished = true;
+        }
+        done.notify_all();
+        thread.join();
+    }
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread thread;
+};
+
+bool isKind(const QString& path, mode_t kind) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
+}
+
+// Pipes where a save looks first (the idle watcher's unit, the links that arm
+// units, nothing ever writes into them) and an endless device as the task's
+// timer: the save neither waits nor swells, and it is refused where it would
+// have to replace one.
+TEST(RefusedSave, PipesAndDevicesWhereASaveLooksNeitherHangNorSwell) {
+    Backend b;
+    b.make(QStringLiteral("Abend"), QStringLiteral("/bin/true"), TriggerDaily);
+    const QString base = unitname::forTask(QStringLiteral("Abend"));
+    // The fake manager would read a timer itself.
+    b.systemctl.answer = [](const QStringList&) { return answered(); };
+    const QStringList pipes = {b.unitPath(QStringLiteral("qoridle.service")),
+                               b.unitPath(QStringLiteral("default.target.wants/qoridle.service")),
+                               b.unitPath(QStringLiteral("timers.target.wants/") + base + QStringLiteral(".timer"))};
+    for (const QString& p : pipes) {
+        QDir().mkpath(QFileInfo(p).path());
+        QFile::remove(p);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0) << p.toStdString();
+    }
+    PipeRelease release(pipes);
+    QElapsedTimer clock;
+    clock.start();
+    auto t = b.sched->item(QStringLiteral("Abend"));
+    t->trigger(0).startTime = QTime(23, 0);
+    EXPECT_NO_THROW(t->save());
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(b.read(base + QStringLiteral(".timer")).contains(QStringLiteral("23:00")));
+    // Nothing was written in their place (without an idle task the watcher's
+    // unit goes, whatever it is).
+    for (const QString& p : pipes) EXPECT_FALSE(QFileInfo(p).isFile()) << p.toStdString();
+    EXPECT_TRUE(isKind(pipes.last(), S_IFIFO));
+
+    const QString timer = b.unitPath(base + QStringLiteral(".timer"));
+    ASSERT_TRUE(QFile::remove(timer));
+    const QString why = test::makeZeroDevice(timer);
+    if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    clock.restart();
+    t->trigger(0).startTime = QTime(21, 0);
+    EXPECT_THROW(t->save(), RuntimeError);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(isKind(timer, S_IFCHR));
+}
+
+// A timer of another tool whose service is a pipe: its details come without
+// the service's program, at once.
+TEST(ForeignUnits, APipeAsTheServiceOfATimerIsNotRead) {
+    Backend b;
+    b.write(QStringLiteral("abend.timer"), "[Timer]\nOnCalendar=daily\nUnit=rohr.service\n");
+    const QString pipe = b.unitPath(QStringLiteral("rohr.service"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    PipeRelease release({pipe});
+    QElapsedTimer clock;
+    clock.start();
+    b.sched->refresh();
+    EXPECT_EQ(b.sched->enumerate(), QStringList{QStringLiteral("abend.timer")});
+    auto t = b.sched->item(QStringLiteral("abend.timer"));
+    EXPECT_TRUE(t->program().isEmpty());
+    ASSERT_EQ(t->triggerCount(), 1);
+    t->run();
+    EXPECT_EQ(b.systemctl.lines().last(), QStringLiteral("start --no-block rohr.service"));
+    EXPECT_LT(clock.elapsed(), 2000);
 }
 
 // ------------------------------------------------------------ calendars

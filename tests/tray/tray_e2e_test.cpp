@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <csignal>
+#include <sys/stat.h>
 
 #include "busguard.h"
 
@@ -338,6 +339,35 @@ TEST(QordeskEndToEnd, TheScfProgramShowsTheDesktopOnlyWhereAWindowManagerOffersI
     EXPECT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(waitFor([&] { return showing().contains(QStringLiteral("= 1")); }, 5000)) << showing().toStdString();
+}
+
+// A pipe in the place of user-dirs.dirs, which nothing ever writes into, is
+// no file to read: qordesk writes its launcher all the same and says so.
+TEST(QordeskEndToEnd, APipeAsUserDirsStillGivesTheLauncher) {
+    if (!have("xdotool")) GTEST_SKIP() << "no xdotool";
+    Xvfb x;
+    if (!x.ok()) GTEST_SKIP() << "no Xvfb";
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.copyProgram(QStringLiteral("qordesk")));
+    PrivateHome home;
+    ASSERT_TRUE(QDir().mkpath(home.configHome()));
+    const QString pipe = home.configHome() + QStringLiteral("/user-dirs.dirs");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QProcessEnvironment env = home.environment();
+    x.apply(env);
+    ProgramRun run(env);
+    ASSERT_TRUE(run.start(folder.file(QStringLiteral("qordesk")), {}, folder.path())) << run.error().toStdString();
+
+    const QString box = x.findWindow(QStringLiteral("^Qordesk$"), 15000);
+    ASSERT_FALSE(box.isEmpty()) << "no message: it waits on the pipe";
+    const QByteArray launcher = readFile(home.configHome() + QStringLiteral("/autostart/qordesk.desktop"));
+    EXPECT_TRUE(launcher.contains(QStringLiteral("\nExec=\"%1/qordesk.scf\"\n").arg(folder.path()).toUtf8()))
+        << launcher.constData();
+    x.pressKey(box, QStringLiteral("Return"));
+    const Outcome end = run.wait(10000);
+    EXPECT_TRUE(end.finished);
+    EXPECT_EQ(end.exitCode, 0);
+    EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile()) << "the pipe stays";
 }
 
 #include "tray_e2e_test.moc"
