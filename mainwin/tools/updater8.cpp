@@ -4,6 +4,7 @@
 #include <QStyle>
 
 #include "mainwin/site.h"
+#include "textfile.h"
 
 namespace tiko {
 
@@ -184,9 +185,11 @@ void updater8::xpButton1_Click() {
 void updater8::Timer1_Timer() { Label1->setHidden(!Label1->isHidden()); }
 
 QString updater8::OpenFile(const QString& fileName) const {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) tiko::raise(53);
-    return QString::fromLocal8Bit(f.readAll());
+    // A text file, not whatever may sit at the name: a pipe would never end.
+    constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
+    QByteArray content;
+    if (!readRegularFile(fileName, content, kMaxBytes)) tiko::raise(pathTaken(fileName) ? 75 : 53);
+    return QString::fromLocal8Bit(content);
 }
 
 }  // namespace tiko

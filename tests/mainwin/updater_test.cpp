@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 #include <functional>
+#include <sys/stat.h>
 
 #include "mainwin/quorvex.h"
 #include "mainwin/tools/updater8.h"
@@ -144,6 +145,32 @@ TEST(UpdateWindow, DesignAndCurrentVersion) {
     w.xpButton3->click();
     EXPECT_FALSE(rig.t->isLoaded<updater8>());
     EXPECT_TRUE(rig.t->isLoaded<quorvex>());
+}
+
+// OpenFile gives a text file's content; a pipe at the name is refused at once
+// rather than waited on, and a missing file is error 53.
+TEST(UpdateWindow, OpenFileReadsOnlyARegularFile) {
+    Rig rig;
+    updater8& w = rig.openFromMainWindow();
+    const QString text = rig.file(QStringLiteral("news.txt")), pipe = rig.file(QStringLiteral("pipe.txt"));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("11.0.71\r\n");
+    f.close();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(w.OpenFile(text), QStringLiteral("11.0.71\r\n"));
+    const struct {
+        QString path;
+        int number;
+    } refused[] = {{pipe, 75}, {rig.file(QStringLiteral("fehlt.txt")), 53}};
+    for (const auto& r : refused) {
+        try {
+            w.OpenFile(r.path);
+            ADD_FAILURE() << "read " << r.path.toStdString();
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number, r.number) << r.path.toStdString();
+        }
+    }
 }
 
 TEST(UpdateWindow, AFailedVersionCheckShowsTheErrorBoxAndEndsTheProgram) {
