@@ -45,7 +45,10 @@ function(tiko_add_gtest name)
     "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8" ${T_ENVIRONMENT})
   # The cases are listed when ctest starts, not at build time: listing runs
   # the executable, which needs neither display nor bus for it.
+  # A parameter's case keeps its name or index: printed values can hold
+  # addresses, which change from build to build.
   gtest_discover_tests(${name}
+    NO_PRETTY_VALUES
     TEST_PREFIX "${name}."
     TEST_LIST ${name}_TESTS
     DISCOVERY_MODE PRE_TEST
