@@ -1,6 +1,10 @@
 #pragma once
+#include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace tiko {
@@ -11,10 +15,18 @@ namespace tiko {
 // which gives the real backend; tests put fakes in place before use.
 class Services {
 public:
+    // Test programs switch this on: a service asked for that was not put in
+    // place beforehand (a fake, or a real backend chosen on purpose) then
+    // ends the process with its name, where it would otherwise quietly reach
+    // the machine. Programs leave it off.
+    static void setStrict(bool on) { strict_ = on; }
+    static bool strict() { return strict_; }
+
     template <class T>
     T& get() {
         auto it = map_.find(std::type_index(typeid(T)));
         if (it == map_.end()) {
+            if (strict_) missing(typeid(T));
             std::shared_ptr<T> made = T::createDefault();
             it = map_.emplace(std::type_index(typeid(T)), made).first;
         }
@@ -32,6 +44,16 @@ public:
     bool has() const { return map_.count(std::type_index(typeid(T))) != 0; }
 
 private:
+    [[noreturn]] static void missing(const std::type_info& type) {
+        int status = 0;
+        char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+        std::fprintf(stderr, "Services: %s was asked for but not put in place (no fake in this test)\n",
+                     status == 0 && name ? name : type.name());
+        std::fflush(stderr);
+        std::abort();
+    }
+
+    static inline bool strict_ = false;
     std::unordered_map<std::type_index, std::shared_ptr<void>> map_;
 };
 

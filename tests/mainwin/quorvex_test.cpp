@@ -22,6 +22,7 @@
 #include "platform/registry.h"
 #include "platform/removable.h"
 #include "timer/form123.h"
+#include "osversion.h"
 #include "testprogram.h"
 
 using namespace tiko;
@@ -78,6 +79,7 @@ struct Rig {
         t->services().set<MediaControl>(media);
         t->services().set<RemovableStorage>(storage);
         t->services().set<Internet>(internet);
+        t->services().set<OsVersion>(std::make_shared<FakeOsVersion>());  // no system of the classic records
     }
     quorvex& open() { return t->form<quorvex>(); }
     Program* operator->() { return t.program.get(); }

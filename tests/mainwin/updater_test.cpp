@@ -54,6 +54,7 @@ struct Rig {
         t->services().set<MediaControl>(std::make_shared<FakeMediaControl>());
         t->services().set<RemovableStorage>(std::make_shared<FakeRemovableStorage>());
         if (fakeNet) t->services().set<Internet>(internet);
+        else test::useReal<Internet>(*t);  // against the test's own local server
         t.launcher->checkFiles = true;
         writeSettings(kFolder, signer.publicKey());
         writeScript(file(QStringLiteral("quorvel")), QStringLiteral("exit 0"));

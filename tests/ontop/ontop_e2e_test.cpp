@@ -59,6 +59,47 @@ QString windowState(const Xvfb& x, const QString& window) {
     return x.tool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_STATE"), QStringLiteral("_NET_WM_STATE")});
 }
 
+// Watches the requests for a window's state that reach the window manager
+// through the root window, as the countdown's re-assertion of its place
+// sends them.
+class StateRequests {
+public:
+    explicit StateRequests(const Xvfb& x) : dpy_(XOpenDisplay(x.display().toLocal8Bit().constData())) {
+        if (!dpy_) return;
+        state_ = XInternAtom(dpy_, "_NET_WM_STATE", False);
+        above_ = XInternAtom(dpy_, "_NET_WM_STATE_ABOVE", False);
+        XSelectInput(dpy_, DefaultRootWindow(dpy_), SubstructureNotifyMask);
+        XSync(dpy_, False);
+    }
+    ~StateRequests() {
+        if (dpy_) XCloseDisplay(dpy_);
+    }
+    StateRequests(const StateRequests&) = delete;
+    StateRequests& operator=(const StateRequests&) = delete;
+    bool ok() const { return dpy_ != nullptr; }
+    // Waits for a request that puts `window` (decimal, as xdotool names it)
+    // above the others.
+    bool waitForAbove(const QString& window, int timeoutMs) {
+        const unsigned long id = window.toULong();
+        return waitFor(
+            [&] {
+                while (XPending(dpy_)) {
+                    XEvent e;
+                    XNextEvent(dpy_, &e);
+                    if (e.type == ClientMessage && e.xclient.message_type == state_ && e.xclient.window == id &&
+                        e.xclient.data.l[0] == 1 && Atom(e.xclient.data.l[1]) == above_)
+                        return true;
+                }
+                return false;
+            },
+            timeoutMs);
+    }
+
+private:
+    Display* dpy_;
+    Atom state_ = 0, above_ = 0;
+};
+
 // A countdown of the lock build on a display with openbox, in a folder
 // without its action program unless `withAction`.
 struct LockCountdown {
@@ -86,28 +127,33 @@ struct LockCountdown {
 // always-on-top window, stays above it while the window re-asserts its
 // place, and takes the keyboard; Enter ends the program, and so does the
 // session's end while the box is open.
-TEST(OnTopEndToEnd, TheErrorBoxAtZeroStandsAboveTheWindow) {
-    for (const bool sessionEnds : {false, true}) {
-        SCOPED_TRACE(sessionEnds ? "SIGTERM" : "Enter");
-        LockCountdown c("00:00:03", false);
-        ASSERT_FALSE(c.window.isEmpty()) << "the countdown did not come up";
-        const QString box = c.x.findWindow(QStringLiteral("^Pinnatik$"), 15000);
-        ASSERT_FALSE(box.isEmpty()) << "no error box";
-        EXPECT_TRUE(waitFor([&] { return topmostClient(c.x) == box; }, 3000)) << "the box is below another window";
-        if (!sessionEnds) {
-            // Past one re-assertion of the window's place.
-            QThread::msleep(6000);
-            EXPECT_EQ(topmostClient(c.x), box) << "the window's re-assertion covered the box";
-            c.x.pressKey(box, QStringLiteral("Return"));
-        } else {
-            ::kill(pid_t(c.run->process().processId()), SIGTERM);
-        }
-        const Outcome end = c.run->wait(10000);
-        ASSERT_TRUE(end.finished) << "the program did not end";
-        EXPECT_EQ(end.status, QProcess::NormalExit);
-        if (!sessionEnds) EXPECT_NE(end.exitCode, 0);
+static void errorBoxAtZero(bool sessionEnds) {
+    LockCountdown c("00:00:03", false);
+    ASSERT_FALSE(c.window.isEmpty()) << "the countdown did not come up";
+    const QString box = c.x.findWindow(QStringLiteral("^Pinnatik$"), 15000);
+    ASSERT_FALSE(box.isEmpty()) << "no error box";
+    EXPECT_TRUE(waitFor([&] { return topmostClient(c.x) == box; }, 3000)) << "the box is below another window";
+    if (!sessionEnds) {
+        // The window re-asserts its place every five seconds; the box
+        // stays above it through one re-assertion.
+        StateRequests requests(c.x);
+        ASSERT_TRUE(requests.ok());
+        EXPECT_TRUE(requests.waitForAbove(c.window, 8000)) << "the window did not re-assert its place";
+        EXPECT_FALSE(waitFor([&] { return topmostClient(c.x) != box; }, 1000))
+            << "the window's re-assertion covered the box";
+        c.x.pressKey(box, QStringLiteral("Return"));
+    } else {
+        ::kill(pid_t(c.run->process().processId()), SIGTERM);
     }
+    const Outcome end = c.run->wait(10000);
+    ASSERT_TRUE(end.finished) << "the program did not end";
+    EXPECT_EQ(end.status, QProcess::NormalExit);
+    if (!sessionEnds) EXPECT_NE(end.exitCode, 0);
 }
+
+TEST(OnTopEndToEnd, TheErrorBoxAtZeroStandsAboveTheWindow) { errorBoxAtZero(false); }
+
+TEST(OnTopEndToEnd, TheErrorBoxAtZeroGoesAtTheSessionsEnd) { errorBoxAtZero(true); }
 
 // The desktop folder cannot take the shortcut: the confirmation window's
 // failure box comes first and above the countdown, then the shortcut
@@ -349,44 +395,42 @@ TEST(OnTopEndToEnd, ANegativeDurationIsAWrongEntryAndStartsNothing) {
 // xscreensaver answers no GetActive and switches the X server's own saver
 // off; the countdown sees its blanking on the root window and ends it: by the
 // Escape keystrokes, or, on a server without XTest, by xscreensaver's own
-// command after the tick's three-second wait.
-TEST(OnTopEndToEnd, XScreenSaversBlankingEndsWithinTenSeconds) {
-    struct Case {
-        const char* what;
-        QStringList serverArgs;
-        int withinMs;  // the tick's interval and work, and a little for a loaded machine
-    };
-    for (const Case& c : {Case{"keystrokes", {}, 13000},
-                          Case{"no XTest", {QStringLiteral("-extension"), QStringLiteral("XTEST")}, 16000}}) {
-        SCOPED_TRACE(c.what);
-        Xvfb x(c.serverArgs);
-        ASSERT_TRUE(x.ok());
-        XScreenSaver saver(x, false);
-        if (!saver.problem().isEmpty()) GTEST_SKIP() << saver.problem().toStdString();
-        ASSERT_EQ(saver.state(), QStringLiteral("non-blanked"));
+// command after the tick's three-second wait. withinMs: the tick's interval
+// and work, and a little for a loaded machine.
+static void blankingEnds(const QStringList& serverArgs, int withinMs) {
+    Xvfb x(serverArgs);
+    ASSERT_TRUE(x.ok());
+    XScreenSaver saver(x, false);
+    if (!saver.problem().isEmpty()) GTEST_SKIP() << saver.problem().toStdString();
+    ASSERT_EQ(saver.state(), QStringLiteral("non-blanked"));
 
-        ProgramFolder folder;
-        ASSERT_TRUE(folder.copyProgram(QStringLiteral("pinnatikstandby")));
-        folder.addStub(QStringLiteral("standby"));
-        ASSERT_TRUE(writeFile(folder.file(QStringLiteral("TextBoxstandby.txt")), "00:05:00\r\n"));
-        PrivateHome home;
-        QProcessEnvironment env = home.environment();
-        x.apply(env);
-        ProgramRun program(env, QProcess::ForwardedChannels);
-        ASSERT_TRUE(program.start(folder.file(QStringLiteral("pinnatikstandby")), {}, folder.path()))
-            << program.error().toStdString();
-        ASSERT_FALSE(x.findWindow(QStringLiteral("^Countdown läuft"), 10000).isEmpty());
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.copyProgram(QStringLiteral("pinnatikstandby")));
+    folder.addStub(QStringLiteral("standby"));
+    ASSERT_TRUE(writeFile(folder.file(QStringLiteral("TextBoxstandby.txt")), "00:05:00\r\n"));
+    PrivateHome home;
+    QProcessEnvironment env = home.environment();
+    x.apply(env);
+    ProgramRun program(env, QProcess::ForwardedChannels);
+    ASSERT_TRUE(program.start(folder.file(QStringLiteral("pinnatikstandby")), {}, folder.path()))
+        << program.error().toStdString();
+    ASSERT_FALSE(x.findWindow(QStringLiteral("^Countdown läuft"), 10000).isEmpty());
 
-        saver.command({QStringLiteral("-activate")});
-        ASSERT_TRUE(waitFor([&] { return saver.state() == QStringLiteral("blanked"); }, 10000));
-        QElapsedTimer blanked;
-        blanked.start();
-        EXPECT_TRUE(waitFor([&] { return saver.state() == QStringLiteral("non-blanked"); }, 25000))
-            << "still " << saver.state().toStdString();
-        EXPECT_LE(blanked.elapsed(), c.withinMs);
-        EXPECT_EQ(program.process().state(), QProcess::Running);
-        EXPECT_TRUE(folder.started().isEmpty());
-    }
+    saver.command({QStringLiteral("-activate")});
+    ASSERT_TRUE(waitFor([&] { return saver.state() == QStringLiteral("blanked"); }, 10000));
+    QElapsedTimer blanked;
+    blanked.start();
+    EXPECT_TRUE(waitFor([&] { return saver.state() == QStringLiteral("non-blanked"); }, 25000))
+        << "still " << saver.state().toStdString();
+    EXPECT_LE(blanked.elapsed(), withinMs);
+    EXPECT_EQ(program.process().state(), QProcess::Running);
+    EXPECT_TRUE(folder.started().isEmpty());
+}
+
+TEST(OnTopEndToEnd, XScreenSaversBlankingEndsWithinTenSeconds) { blankingEnds({}, 13000); }
+
+TEST(OnTopEndToEnd, XScreenSaversBlankingEndsWithoutXTestToo) {
+    blankingEnds({QStringLiteral("-extension"), QStringLiteral("XTEST")}, 16000);
 }
 
 // A locked xscreensaver stays locked while the countdown runs.

@@ -50,54 +50,62 @@ struct ProgramOnDisplay {
 // program with it, unless its design lets the keyboard close it (the task
 // planner, which then ends without its exit question); a window with a
 // control box unloads and its program ends normally.
-TEST(WindowManagerClose, FollowsTheWindowsOwnRule) {
-    const struct {
-        const char* program;
-        const char* title;
-        bool keys;    // Alt+F4
-        bool wmctrl;  // a close request from another program
-        bool closes;
-    } cases[] = {
-        {"qortimer", "Timer / Countdown", true, true, false},
-        {"tikosperren", "Tiko-Sperren", true, true, true},
-        {"qorplan", "Taskplaner Quorvel", false, true, true},
-        {"qorplan", "Taskplaner Quorvel", true, false, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.program) + (c.keys ? " Alt+F4" : "") + (c.wmctrl ? " wmctrl" : ""));
-        Xvfb x;
-        ASSERT_TRUE(x.ok()) << "Xvfb did not start";
-        ASSERT_TRUE(x.startWindowManager()) << "openbox did not start";
-        ProgramOnDisplay r{x};
-        ASSERT_TRUE(r.start(c.program)) << (r.run ? r.run->error().toStdString() : "not copied");
-        const QString window = x.findWindow(c.title, 15000);
-        ASSERT_FALSE(window.isEmpty()) << "no window";
+struct CloseCase {
+    const char* program;
+    const char* title;
+    bool keys;    // Alt+F4
+    bool wmctrl;  // a close request from another program
+    bool closes;
+};
 
-        if (c.keys) {
-            x.xdotool({"windowactivate", "--sync", window});
-            x.xdotool({"key", "alt+F4"});
-        }
-        if (c.wmctrl) x.tool(QStringLiteral("wmctrl"), {"-i", "-c", window});
+// One case per program and way of closing, each on a display of its own.
+class WindowManagerClose : public ::testing::TestWithParam<CloseCase> {};
 
-        if (c.closes) {
-            const Outcome end = r.run->wait(10000);
-            ASSERT_TRUE(end.finished) << "the window did not close";
-            EXPECT_EQ(end.status, QProcess::NormalExit);
-            EXPECT_EQ(end.exitCode, 0);
-            EXPECT_TRUE(x.findWindow(QStringLiteral("^Warnung !$"), 300).isEmpty()) << "an exit question came";
-            continue;
-        }
-        const Outcome still = r.run->wait(1500);
-        EXPECT_FALSE(still.finished) << "the program ended on the window manager's close";
-        EXPECT_FALSE(x.findWindow(c.title, 1000).isEmpty()) << "the window went away";
-        // The session's end still ends it normally.
-        r.run->process().terminate();
+TEST_P(WindowManagerClose, FollowsTheWindowsOwnRule) {
+    const CloseCase& c = GetParam();
+    SCOPED_TRACE(std::string(c.program) + (c.keys ? " Alt+F4" : "") + (c.wmctrl ? " wmctrl" : ""));
+    Xvfb x;
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    ASSERT_TRUE(x.startWindowManager()) << "openbox did not start";
+    ProgramOnDisplay r{x};
+    ASSERT_TRUE(r.start(c.program)) << (r.run ? r.run->error().toStdString() : "not copied");
+    const QString window = x.findWindow(c.title, 15000);
+    ASSERT_FALSE(window.isEmpty()) << "no window";
+
+    if (c.keys) {
+        x.xdotool({"windowactivate", "--sync", window});
+        x.xdotool({"key", "alt+F4"});
+    }
+    if (c.wmctrl) x.tool(QStringLiteral("wmctrl"), {"-i", "-c", window});
+
+    if (c.closes) {
         const Outcome end = r.run->wait(10000);
-        ASSERT_TRUE(end.finished);
+        ASSERT_TRUE(end.finished) << "the window did not close";
         EXPECT_EQ(end.status, QProcess::NormalExit);
         EXPECT_EQ(end.exitCode, 0);
+        EXPECT_TRUE(x.findWindow(QStringLiteral("^Warnung !$"), 300).isEmpty()) << "an exit question came";
+        return;
     }
+    const Outcome still = r.run->wait(1500);
+    EXPECT_FALSE(still.finished) << "the program ended on the window manager's close";
+    EXPECT_FALSE(x.findWindow(c.title, 1000).isEmpty()) << "the window went away";
+    // The session's end still ends it normally.
+    r.run->process().terminate();
+    const Outcome end = r.run->wait(10000);
+    ASSERT_TRUE(end.finished);
+    EXPECT_EQ(end.status, QProcess::NormalExit);
+    EXPECT_EQ(end.exitCode, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(, WindowManagerClose,
+                         ::testing::Values(CloseCase{"qortimer", "Timer / Countdown", true, true, false},
+                                           CloseCase{"tikosperren", "Tiko-Sperren", true, true, true},
+                                           CloseCase{"qorplan", "Taskplaner Quorvel", false, true, true},
+                                           CloseCase{"qorplan", "Taskplaner Quorvel", true, false, true}),
+                         [](const ::testing::TestParamInfo<CloseCase>& i) {
+                             return std::string(i.param.program) + (i.param.keys ? "_AltF4" : "") +
+                                    (i.param.wmctrl ? "_wmctrl" : "");
+                         });
 
 // A window without a control box, minimise or maximise button asks for a
 // title and a border only: decorations as well as functions, and neither

@@ -16,6 +16,7 @@ using namespace tiko::shortcuts;
 using tiko::test::LauncherFile;
 using tiko::test::TempUser;
 using tiko::test::TestProgram;
+using tiko::test::useReal;
 
 namespace {
 
@@ -93,6 +94,7 @@ TEST(CreateShellShortcut, AnyNonZeroResultIsSuccess) {
 TEST(ConfirmWindows, DeskTiPutsTimerOnTheDesktop) {
     TempUser user;
     TestProgram p("quorvel.exe", "quorvel");
+    useReal<ShellLink>(*p);  // the throw-away user's folders
     Form& form = loadConfirmWindow(*p, "DeskTi");
     EXPECT_EQ(form.formName(), "DeskTi");
     EXPECT_TRUE(form.isLoaded());
@@ -113,6 +115,7 @@ TEST(ConfirmWindows, DeskTiPutsTimerOnTheDesktop) {
 TEST(ConfirmWindows, QLXP8eWritesSperrenIntoQuickLaunch) {
     TempUser user;
     TestProgram p("quorvel.exe", "quorvel");
+    useReal<ShellLink>(*p);  // the throw-away user's folders
     ConfirmWindow& w = load(*p, "QLXP8e");
     EXPECT_EQ(w.caption(), "Ausloggen");
     EXPECT_EQ(TempUser::entriesIn(user.applications()), QStringList{"Sperren.desktop"});
@@ -127,6 +130,7 @@ TEST(ConfirmWindows, QLXP8eWritesSperrenIntoQuickLaunch) {
 TEST(ConfirmWindows, StillLoadedWindowWritesNothingUntilUnloaded) {
     TempUser user;
     TestProgram p("quorvel.exe", "quorvel");
+    useReal<ShellLink>(*p);  // the throw-away user's folders
     const QString launcher = user.applications() + "/Sperren.desktop";
     Form& first = loadConfirmWindow(*p, "QLXP8e");
     ASSERT_TRUE(QFile::remove(launcher));
@@ -145,6 +149,7 @@ TEST(ConfirmWindows, StillLoadedWindowWritesNothingUntilUnloaded) {
 TEST(ConfirmWindows, RequestTwiceLeavesOneLauncher) {
     TempUser user;
     TestProgram p("quorvel.exe", "quorvel");
+    useReal<ShellLink>(*p);  // the throw-away user's folders
     loadConfirmWindow(*p, "DeskTi").unload();
     TestProgram::settle();
     loadConfirmWindow(*p, "DeskTi").unload();
@@ -164,6 +169,7 @@ TEST(ConfirmWindows, ProgramFolderWithSpecialCharactersIsStartedExactly) {
     Program program(info);
     auto dialogs = std::make_shared<FakeDialogs>();
     program.services().set<Dialogs>(dialogs);
+    useReal<ShellLink>(program);  // the throw-away user's folders
 
     Form& form = loadConfirmWindow(program, "DeskTi");
     const auto lf = LauncherFile::read(user.defaultDesktop() + "/Timer.desktop");
@@ -182,6 +188,7 @@ TEST(ConfirmWindows, UnwritableFolderErrorBoxOnlyFromDesktopWindows) {
     user.blockedFolder("blocker");
     qputenv("XDG_DATA_HOME", (user.home() + "/blocker/data").toUtf8());
     TestProgram p("quorvel.exe", "quorvel");
+    useReal<ShellLink>(*p);  // the throw-away user's folders
 
     Form& ql = loadConfirmWindow(*p, "QLTimere");
     EXPECT_TRUE(p.dialogs->boxes.isEmpty());

@@ -35,6 +35,15 @@ struct TestProgram {
     std::unique_ptr<Program> program;
 };
 
+// Puts a service's real backend in place in a test program that means to use
+// it: one that reaches nothing of the machine here (window placement on the
+// offscreen platform), or one the test points at folders of its own. Any
+// other service a test asks for must be a fake it put in place.
+template <class T>
+T& useReal(Program& program) {
+    return program.services().set<T>(T::createDefault());
+}
+
 // Makes a folder read-only for as long as it lives, as a program folder is
 // for a normal user on Linux; its files keep their own permissions. Root
 // passes every permission check, so a test run as root takes the identity

@@ -421,7 +421,11 @@ TEST(Wake, UnansweredProbeIsAskedAgainAndWritesNoWake) {
     EXPECT_EQ(b.systemctl.lines().count(QStringLiteral("start qorwakeprobe.timer")), 2);
 }
 
+// It writes and starts a timer in the real user's unit folder, so it runs
+// only when asked for: TIKO_TEST_REAL_USER_MANAGER=1.
 TEST(Wake, RealUserManagerArmsTheTaskWithOrWithoutTheWake) {
+    if (qEnvironmentVariable("TIKO_TEST_REAL_USER_MANAGER") != QLatin1String("1"))
+        GTEST_SKIP() << "reaches the real user manager; set TIKO_TEST_REAL_USER_MANAGER=1 to run it";
     const CommandResult version = runSystemctlUser({QStringLiteral("show"), QStringLiteral("--property=Version")}, 5000);
     if (!version.ok())
         GTEST_SKIP() << "no systemd user manager on this machine (\"systemctl --user\" fails: "

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QSet>
 
+#include <vector>
+
 #include "actiontable.h"
 #include "form123.h"
 #include "profile.h"
@@ -929,51 +931,49 @@ TEST(ActionTables, PlannerVariantFollowsTheTimerTable) {
     EXPECT_EQ(findTimerAction("standby "), nullptr);
 }
 
-// The item texts, programs and notice marks written out once more, so that a
-// slip in the table itself (a lost blank, a wrong program) shows.
+// The table is six power actions with four ways each, then three plain
+// actions; the names follow from a few words per action, so a slip in the
+// table itself (a lost blank, a wrong program, a row out of place) shows
+// without a second copy of it. Only the configurable programs (processor
+// load, autostarting and always-on-top countdowns) bring up the notice.
 TEST(ActionTables, TimerItemsProgramsAndNoticesAsListed) {
     struct Row {
-        const char* item;
-        const char* program;
+        QString item;
+        QString program;
         bool notice;
-    } rows[] = {
-        {"Herunterfahren ", "qorshutforce.exe", false},
-        {"CPUHerunterfahren ", "ruvolaherunter.exe", true},
-        {"Herunterfahren_AutoCountdown ", "tikoherunterfahren1.exe", true},
-        {"Pinnatik_Herunterfahren ", "pinnatikherunterfahren.exe", true},
-        {"Neustart ", "qorrebootforce.exe", false},
-        {"CPUNeustart ", "ruvolaneustarten.exe", true},
-        {"Neustart_AutoCountdown ", "tikoneustarten1.exe", true},
-        {"Pinnatik_Neustarten ", "pinnatikneustarten.exe", true},
-        {"Sperren ", "sperren.exe", false},
-        {"CPUSperren ", "ruvolasperren.exe", true},
-        {"Sperren_AutoCountdown ", "tikosperren1.exe", true},
-        {"Pinnatik_Sperren ", "pinnatiksperren.exe", true},
-        {"Abmelden ", "abmelden.exe", false},
-        {"CPUAbmelden ", "ruvolaabmelden.exe", true},
-        {"Abmelden_AutoCountdown ", "tikoabmelden1.exe", true},
-        {"Pinnatik_Abmelden ", "pinnatikabmelden.exe", true},
-        {"Standby ", "standby.exe", false},
-        {"CPUStandby ", "ruvolastandby.exe", true},
-        {"Standby_AutoCountdown ", "tikostandby1.exe", true},
-        {"Pinnatik_Standby ", "pinnatikstandby.exe", true},
-        {"Ruhezustand ", "ruhezustand.exe", false},
-        {"CPURuhezustand ", "ruvolaruhezustand.exe", true},
-        {"Ruhezustand_AutoCountdown ", "tikoruhezustand1.exe", true},
-        {"Pinnatik_Ruhezustand ", "pinnatikruhezustand.exe", true},
-        {"Monitor aus ", "qormonoff.exe", false},
-        {"Bildschirmschoner ", "qorsaver.exe", false},
-        {"Papierkorb leeren ", "qorbinempty.exe", false},
     };
+    struct Family {
+        const char* word;     // the plain item
+        const char* verb;     // the countdowns' name
+        const char* program;  // the plain action's program
+        const char* cpu;      // the processor-load program after "ruvola"
+    };
+    std::vector<Row> rows;
+    for (const Family& f : {Family{"Herunterfahren", "Herunterfahren", "qorshutforce", "herunter"},
+                            Family{"Neustart", "Neustarten", "qorrebootforce", "neustarten"},
+                            Family{"Sperren", "Sperren", "sperren", "sperren"},
+                            Family{"Abmelden", "Abmelden", "abmelden", "abmelden"},
+                            Family{"Standby", "Standby", "standby", "standby"},
+                            Family{"Ruhezustand", "Ruhezustand", "ruhezustand", "ruhezustand"}}) {
+        const QString word = QString::fromUtf8(f.word);
+        const QString verb = QString::fromUtf8(f.verb).toLower();
+        rows.push_back({word + ' ', QString::fromUtf8(f.program) + ".exe", false});
+        rows.push_back({"CPU" + word + ' ', "ruvola" + QString::fromUtf8(f.cpu) + ".exe", true});
+        rows.push_back({word + "_AutoCountdown ", "tiko" + verb + "1.exe", true});
+        rows.push_back({"Pinnatik_" + QString::fromUtf8(f.verb) + ' ', "pinnatik" + verb + ".exe", true});
+    }
+    rows.push_back({"Monitor aus ", "qormonoff.exe", false});
+    rows.push_back({"Bildschirmschoner ", "qorsaver.exe", false});
+    rows.push_back({"Papierkorb leeren ", "qorbinempty.exe", false});
     const auto& timer = timerActionTable();
     const auto& planner = plannerActionTable();
-    ASSERT_EQ(timer.size(), int(std::size(rows)));
-    ASSERT_EQ(planner.size(), int(std::size(rows)) + 1);
+    ASSERT_EQ(timer.size(), int(rows.size()));
+    ASSERT_EQ(planner.size(), int(rows.size()) + 1);
     EXPECT_EQ(planner[0].item, "Einschalten");
     EXPECT_EQ(planner[0].program, "starten.exe");
     for (int i = 0; i < timer.size(); ++i) {
-        const Row& r = rows[i];
-        SCOPED_TRACE(r.item);
+        const Row& r = rows[size_t(i)];
+        SCOPED_TRACE(r.item.toStdString());
         EXPECT_EQ(timer[i].item, r.item);
         EXPECT_EQ(timer[i].program, r.program);
         EXPECT_EQ(timerActionNeedsNotice(r.item), r.notice);
@@ -981,11 +981,11 @@ TEST(ActionTables, TimerItemsProgramsAndNoticesAsListed) {
         EXPECT_EQ(findTimerAction(r.item)->program, r.program);
         // The planner's row: no trailing blank, monitor off named in full.
         const QString plannerItem =
-            QString(r.item) == "Monitor aus " ? QStringLiteral("Monitor ausschalten") : QString(r.item).chopped(1);
+            r.item == "Monitor aus " ? QStringLiteral("Monitor ausschalten") : r.item.chopped(1);
         EXPECT_EQ(planner[i + 1].item, plannerItem);
         EXPECT_EQ(planner[i + 1].program, r.program);
         // Without its blank an item is neither found nor noticed.
-        EXPECT_EQ(findTimerAction(QString(r.item).chopped(1)), nullptr);
-        EXPECT_FALSE(timerActionNeedsNotice(QString(r.item).chopped(1)));
+        EXPECT_EQ(findTimerAction(r.item.chopped(1)), nullptr);
+        EXPECT_FALSE(timerActionNeedsNotice(r.item.chopped(1)));
     }
 }
