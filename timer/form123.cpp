@@ -169,6 +169,19 @@ bool isCount(const QString& text) {
 
 const QString kNoCount = QStringLiteral("Bitte geben Sie Stunden, Minuten und Sekunden nur als Zahlen ab 0 an !");
 
+// The largest hours, minutes or seconds the countdown takes, as the
+// countdown programs do.
+constexpr long long kMaxCount = 2147483647;
+const QString kTooLarge = QStringLiteral(
+    "Die eingegebene Zahl ist zu groß: Stunden, Minuten und Sekunden dürfen jeweils höchstens %1 betragen !")
+                              .arg(kMaxCount);
+
+bool tooLarge(const QString& count) {
+    bool ok = false;
+    const qulonglong v = count.trimmed().toULongLong(&ok);
+    return !ok || v > qulonglong(kMaxCount);
+}
+
 QString clockText(const QDateTime& t) { return t.time().toString(QStringLiteral("hh:mm:ss")); }
 
 // A tick later than this after the one before it no longer counts as merely
@@ -607,8 +620,10 @@ void Form123::xpButton6_Click() {
         return;
     }
     if (Combo1->text().size() < 2 || Combo2->text().size() < 2 || Combo3->text().size() < 2) return;
-    if (!isCount(Combo1->text()) || !isCount(Combo2->text()) || !isCount(Combo3->text())) {
-        program().msgBox(kNoCount, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Falsche Eingabe"), 1, this);
+    const bool counts = isCount(Combo1->text()) && isCount(Combo2->text()) && isCount(Combo3->text());
+    if (!counts || tooLarge(Combo1->text()) || tooLarge(Combo2->text()) || tooLarge(Combo3->text())) {
+        program().msgBox(counts ? kTooLarge : kNoCount, MsgButtons::OK, MsgIcon::Exclamation,
+                         QStringLiteral("Falsche Eingabe"), 1, this);
         Combo1->setEnabled(true);
         Combo2->setEnabled(true);
         Combo3->setEnabled(true);

@@ -316,6 +316,10 @@ void AdjustableCountdown::tmrWait_Timer() {
 }
 
 void AdjustableCountdown::Command1_Click() {
+    // A wrong entry is not saved: the saved duration stays.
+    const countdown::Entry entry =
+        countdown::durationEntry({Combo1->currentText(), Combo2->currentText(), Combo3->currentText()});
+    if (entry != countdown::Entry::Ok) return countdown::refuseDurationEntry(program(), this, entry);
     Text1->setText(comboTime());
     try {
         files().writeDuration(Text1->text());

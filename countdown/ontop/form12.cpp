@@ -491,7 +491,9 @@ void Form12::Combo3_Change() { Timer1->setEnabled(false); }
 
 void Form12::xpButton3_Click() {
     // A wrong entry is neither saved nor started; the saved duration stays.
-    if (countdown::hasNegativePart(comboTime())) return countdown::refuseNegativeDuration(program(), this);
+    const countdown::Entry entry =
+        countdown::durationEntry({Combo1->currentText(), Combo2->currentText(), Combo3->currentText()});
+    if (entry != countdown::Entry::Ok) return countdown::refuseDurationEntry(program(), this, entry);
     Text1->setText(comboTime());
     try {
         saveDuration();
