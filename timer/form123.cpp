@@ -352,11 +352,13 @@ Form123::Form123(Program& program) : Form(program, QStringLiteral("Form123")) {
     Combo1 = add<ComboBox>(QStringLiteral("Combo1"), Countdown, 240, 720, 735, 315);
     Combo2 = add<ComboBox>(QStringLiteral("Combo2"), Countdown, 1560, 720, 615, 315);
     Combo3 = add<ComboBox>(QStringLiteral("Combo3"), Countdown, 2760, 720, 615, 315);
+    // Typed counts of many digits stay whole, also while the countdown shows them.
+    for (ComboBox* c : {Combo1, Combo2, Combo3}) keepTextWhole(c->lineEdit());
     Combo4 = add<ComboBox>(QStringLiteral("Combo4"), Countdown, 240, 1200, 3135, 315);
     Combo4->setEnabled(false);
     Label2 = styleLabel(add<Label>(QStringLiteral("Label2"), Countdown, 600, 1680, 2415, 255),
                         QStringLiteral("           Std.:      Min.:     Sek.:"), kDarkBlue, 8.25);
-    lblHaveTime = styleLabel(add<Label>(QStringLiteral("lblHaveTime"), Countdown, 840, 1920, 2055, 375),
+    lblHaveTime = styleLabel(add<FittingLabel>(QStringLiteral("lblHaveTime"), Countdown, 840, 1920, 2055, 375),
                              QStringLiteral("00:00:00"), kDarkBlue, 18, false, Qt::AlignCenter);
     lblHaveTime->setToolTip(QStringLiteral("Restzeit bis zur gewählten Aktion"));
     xpButton6 = styleButton(add<QPushButton>(QStringLiteral("xpButton6"), Countdown, 840, 2400, 1935, 495),

@@ -188,6 +188,7 @@ void Form12::design() {
     for (QComboBox* c : {Combo1, Combo2, Combo3}) {
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
+        keepTextWhole(c->lineEdit());  // typed counts of many digits too
     }
     Combo1->setEditText(QStringLiteral("00"));
     Combo2->setEditText(QStringLiteral("03"));
@@ -216,6 +217,8 @@ void Form12::design() {
         p.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
         Text1->setPalette(p);
     }
+    // Durations of many hour digits are shown whole.
+    keepTextWhole(Text1);
 
     xpButton7 = add<XpButton>(QStringLiteral("xpButton7"), nullptr, 3840, 4080, 3015, 735);
     xpButton7->setText(QStringLiteral("Desktop-Verknüpfung anlegen"));
