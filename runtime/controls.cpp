@@ -2,9 +2,11 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
 #include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace tiko {
 
@@ -81,6 +83,36 @@ void showWholeEntries(QComboBox* combo) {
     QObject::connect(model, &QAbstractItemModel::modelReset, combo, fit);
     QObject::connect(model, &QAbstractItemModel::dataChanged, combo, fit);
     QObject::connect(combo, &QComboBox::currentTextChanged, combo, [combo](const QString& text) { combo->setToolTip(text); });
+    fit();
+}
+
+void keepTextWhole(QLineEdit* field) {
+    const QFont design = field->font();
+    auto fit = [field, design] {
+        // Where the field draws its text: as QLineEdit lays it out, less its
+        // inner margin of 2 pixels a side and the caret's pixel.
+        QStyleOptionFrame opt;
+        opt.initFrom(field);
+        opt.rect = field->rect();
+        opt.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, field) : 0;
+        opt.midLineWidth = 0;
+        opt.state |= QStyle::State_Sunken;
+        const QMargins margins = field->textMargins();
+        const int room = field->style()->subElementRect(QStyle::SE_LineEditContents, &opt, field).width() -
+                         margins.left() - margins.right() - 2 * 2 - 1;
+        QFont f = design;
+        for (int i = 0; i < 200 && room > 0 && QFontMetrics(f).horizontalAdvance(field->text()) > room; ++i) {
+            if (f.pointSizeF() > 0) {
+                if (f.pointSizeF() * 0.95 < 1) break;
+                f.setPointSizeF(f.pointSizeF() * 0.95);
+            } else {
+                if (f.pixelSize() <= 1) break;
+                f.setPixelSize(f.pixelSize() - 1);
+            }
+        }
+        if (f != field->font()) field->setFont(f);
+    };
+    QObject::connect(field, &QLineEdit::textChanged, field, fit);
     fit();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QComboBox>
+#include <QLineEdit>
 #include <QFont>
 #include <QLabel>
 #include <QMouseEvent>
@@ -48,6 +49,11 @@ protected:
 // longest entry, and the box and each entry carry their whole text as tool
 // tip, for a text longer than the box.
 void showWholeEntries(QComboBox* combo);
+
+// Keeps the whole text of a one-line field in view: where the text is wider
+// than the field, it is drawn in a smaller size of the font the field has
+// now (for an editable combo box: its edit field's).
+void keepTextWhole(QLineEdit* field);
 
 // The styled push button of the designs. Its caption wraps like every
 // button's (applyClassicLooks).

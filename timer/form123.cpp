@@ -169,6 +169,19 @@ bool isCount(const QString& text) {
 
 const QString kNoCount = QStringLiteral("Bitte geben Sie Stunden, Minuten und Sekunden nur als Zahlen ab 0 an !");
 
+// The largest hours, minutes or seconds the countdown takes, as the
+// countdown programs do.
+constexpr long long kMaxCount = 2147483647;
+const QString kTooLarge = QStringLiteral(
+    "Die eingegebene Zahl ist zu groß: Stunden, Minuten und Sekunden dürfen jeweils höchstens %1 betragen !")
+                              .arg(kMaxCount);
+
+bool tooLarge(const QString& count) {
+    bool ok = false;
+    const qulonglong v = count.trimmed().toULongLong(&ok);
+    return !ok || v > qulonglong(kMaxCount);
+}
+
 QString clockText(const QDateTime& t) { return t.time().toString(QStringLiteral("hh:mm:ss")); }
 
 // A tick later than this after the one before it no longer counts as merely
@@ -339,11 +352,13 @@ Form123::Form123(Program& program) : Form(program, QStringLiteral("Form123")) {
     Combo1 = add<ComboBox>(QStringLiteral("Combo1"), Countdown, 240, 720, 735, 315);
     Combo2 = add<ComboBox>(QStringLiteral("Combo2"), Countdown, 1560, 720, 615, 315);
     Combo3 = add<ComboBox>(QStringLiteral("Combo3"), Countdown, 2760, 720, 615, 315);
+    // Typed counts of many digits stay whole, also while the countdown shows them.
+    for (ComboBox* c : {Combo1, Combo2, Combo3}) keepTextWhole(c->lineEdit());
     Combo4 = add<ComboBox>(QStringLiteral("Combo4"), Countdown, 240, 1200, 3135, 315);
     Combo4->setEnabled(false);
     Label2 = styleLabel(add<Label>(QStringLiteral("Label2"), Countdown, 600, 1680, 2415, 255),
                         QStringLiteral("           Std.:      Min.:     Sek.:"), kDarkBlue, 8.25);
-    lblHaveTime = styleLabel(add<Label>(QStringLiteral("lblHaveTime"), Countdown, 840, 1920, 2055, 375),
+    lblHaveTime = styleLabel(add<FittingLabel>(QStringLiteral("lblHaveTime"), Countdown, 840, 1920, 2055, 375),
                              QStringLiteral("00:00:00"), kDarkBlue, 18, false, Qt::AlignCenter);
     lblHaveTime->setToolTip(QStringLiteral("Restzeit bis zur gewählten Aktion"));
     xpButton6 = styleButton(add<QPushButton>(QStringLiteral("xpButton6"), Countdown, 840, 2400, 1935, 495),
@@ -607,8 +622,10 @@ void Form123::xpButton6_Click() {
         return;
     }
     if (Combo1->text().size() < 2 || Combo2->text().size() < 2 || Combo3->text().size() < 2) return;
-    if (!isCount(Combo1->text()) || !isCount(Combo2->text()) || !isCount(Combo3->text())) {
-        program().msgBox(kNoCount, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Falsche Eingabe"), 1, this);
+    const bool counts = isCount(Combo1->text()) && isCount(Combo2->text()) && isCount(Combo3->text());
+    if (!counts || tooLarge(Combo1->text()) || tooLarge(Combo2->text()) || tooLarge(Combo3->text())) {
+        program().msgBox(counts ? kTooLarge : kNoCount, MsgButtons::OK, MsgIcon::Exclamation,
+                         QStringLiteral("Falsche Eingabe"), 1, this);
         Combo1->setEnabled(true);
         Combo2->setEnabled(true);
         Combo3->setEnabled(true);

@@ -64,6 +64,7 @@ void AdjustableCountdown::design() {
     for (QComboBox* c : {Combo1, Combo2, Combo3}) {
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
+        keepTextWhole(c->lineEdit());  // typed counts of many digits too
     }
     Combo1->setEditText(QStringLiteral("00"));
     Combo2->setEditText(a ? QStringLiteral("01") : QStringLiteral("00"));
@@ -78,6 +79,7 @@ void AdjustableCountdown::design() {
     Text1->setEnabled(false);
     Text1->setAlignment(Qt::AlignCenter);
     setFontHint(Text1, QStringLiteral("MS Sans Serif"), 12, true);
+    keepTextWhole(Text1);  // durations of many hour digits too
 
     if (a) {
         xpButton5 = add<QPushButton>(QStringLiteral("xpButton5"), nullptr, 6840, 960, 1935, 420);
@@ -92,7 +94,7 @@ void AdjustableCountdown::design() {
     setTextColor(Frame2, QColor(128, 0, 0));
     Label1 = add<Label>(QStringLiteral("Label1"), Frame2, 120, 360, 2055, 255);
     Label1->setText(QStringLiteral("   Std.:     Min.:    Sek.:"));
-    lblRemaining = add<Label>(QStringLiteral("lblRemaining"), Frame2, 120, 600, 2055, 615);
+    lblRemaining = add<FittingLabel>(QStringLiteral("lblRemaining"), Frame2, 120, 600, 2055, 615);
     lblRemaining->setText(QStringLiteral("00:00:00"));
     lblRemaining->setAlignment(Qt::AlignCenter);
     setFontHint(lblRemaining, QStringLiteral("Comic Sans MS"), 20);
@@ -316,6 +318,10 @@ void AdjustableCountdown::tmrWait_Timer() {
 }
 
 void AdjustableCountdown::Command1_Click() {
+    // A wrong entry is not saved: the saved duration stays.
+    const countdown::Entry entry =
+        countdown::durationEntry({Combo1->currentText(), Combo2->currentText(), Combo3->currentText()});
+    if (entry != countdown::Entry::Ok) return countdown::refuseDurationEntry(program(), this, entry);
     Text1->setText(comboTime());
     try {
         files().writeDuration(Text1->text());

@@ -41,7 +41,7 @@ public:
     QPushButton* xpButton6 = nullptr;
     QGroupBox* Frame2;
     Label* Label1;
-    Label* lblRemaining;
+    FittingLabel* lblRemaining;
     QPlainTextEdit* Text2;
     QGroupBox* Frame3;
     QPushButton* Command5;

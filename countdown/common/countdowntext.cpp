@@ -110,6 +110,35 @@ void refuseNegativeDuration(Program& program, Form* owner) {
                    MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Falsche Eingabe"), 1, owner);
 }
 
+Entry durationEntry(const QStringList& typedParts) {
+    for (int i = 0; i < typedParts.size(); ++i) {
+        qint64 v = 0;
+        switch (durationPart(typedParts, i, v)) {
+            case Part::Ok:
+                if (v < 0) return Entry::Negative;
+                break;
+            case Part::Missing:
+            case Part::NotNumber: return Entry::NotNumber;
+            case Part::Overflow: return typedParts[i].trimmed().startsWith(u'-') ? Entry::Negative : Entry::TooLarge;
+        }
+    }
+    return Entry::Ok;
+}
+
+void refuseDurationEntry(Program& program, Form* owner, Entry why) {
+    switch (why) {
+        case Entry::Ok: return;
+        case Entry::NotNumber:
+        case Entry::Negative: return refuseNegativeDuration(program, owner);
+        case Entry::TooLarge:
+            program.msgBox(QStringLiteral("Die eingegebene Zahl ist zu groß: Stunden, Minuten und Sekunden dürfen "
+                                          "jeweils höchstens %1 betragen !")
+                               .arg(kMaxDurationPart),
+                           MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Falsche Eingabe"), 1, owner);
+            return;
+    }
+}
+
 QDateTime wholeSeconds(QDateTime t) {
     t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
     return t;

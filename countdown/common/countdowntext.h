@@ -58,6 +58,18 @@ bool hasNegativePart(const QString& text);
 // Tells the user so: "Falsche Eingabe", in a box owned by `owner`.
 void refuseNegativeDuration(Program& program, Form* owner);
 
+// The largest hours, minutes or seconds a countdown takes: what the
+// conversion of a duration part can hold.
+constexpr qint64 kMaxDurationPart = 2147483647;
+// Hours, minutes and seconds as typed into the lists, each on its own: a
+// text saved with any part that is not a whole number from 0 to
+// kMaxDurationPart would end every later start with a run-time error.
+enum class Entry { Ok, NotNumber, Negative, TooLarge };
+Entry durationEntry(const QStringList& typedParts);
+// Tells the user why an entry is refused: "Falsche Eingabe", in a box owned
+// by `owner`; nothing for an entry that is Ok.
+void refuseDurationEntry(Program& program, Form* owner, Entry why);
+
 // A time cut to whole seconds.
 QDateTime wholeSeconds(QDateTime t);
 // `from` plus the hours, then the minutes, then the seconds.

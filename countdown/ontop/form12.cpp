@@ -188,6 +188,7 @@ void Form12::design() {
     for (QComboBox* c : {Combo1, Combo2, Combo3}) {
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
+        keepTextWhole(c->lineEdit());  // typed counts of many digits too
     }
     Combo1->setEditText(QStringLiteral("00"));
     Combo2->setEditText(QStringLiteral("03"));
@@ -216,6 +217,8 @@ void Form12::design() {
         p.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
         Text1->setPalette(p);
     }
+    // Durations of many hour digits are shown whole.
+    keepTextWhole(Text1);
 
     xpButton7 = add<XpButton>(QStringLiteral("xpButton7"), nullptr, 3840, 4080, 3015, 735);
     xpButton7->setText(QStringLiteral("Desktop-Verknüpfung anlegen"));
@@ -491,7 +494,9 @@ void Form12::Combo3_Change() { Timer1->setEnabled(false); }
 
 void Form12::xpButton3_Click() {
     // A wrong entry is neither saved nor started; the saved duration stays.
-    if (countdown::hasNegativePart(comboTime())) return countdown::refuseNegativeDuration(program(), this);
+    const countdown::Entry entry =
+        countdown::durationEntry({Combo1->currentText(), Combo2->currentText(), Combo3->currentText()});
+    if (entry != countdown::Entry::Ok) return countdown::refuseDurationEntry(program(), this, entry);
     Text1->setText(comboTime());
     try {
         saveDuration();

@@ -732,41 +732,83 @@ TEST(AdjustableSave, ALinkToARegularFileIsSavedThrough) {
     }
 }
 
+// Garbage in the duration file (written by hand): the autostarting load
+// starts nothing and says nothing; a start button ends the program with the
+// error box.
 TEST(AdjustableSave, GarbageDurationFailsAtTheStartButtonOnly) {
     struct Case {
         const char* build;
-        const char* combo;  // typed into the given box
-        int box;
+        const char* saved;
         int error;
         const char* errorText;
     } cases[] = {
-        {"tikosperren", "ab", 1, 13, "Typen unverträglich"},
-        {"tikosperren1", "x", 2, 13, "Typen unverträglich"},
-        {"tikoabmelden1", "", 1, 13, "Typen unverträglich"},
-        {"tikostandby", "1.5", 3, 13, "Typen unverträglich"},
-        {"tikoruhezustand", "99999999999", 1, 6, "Überlauf"},
+        {"tikosperren", "ab:00:10", 13, "Typen unverträglich"},
+        {"tikosperren1", "00:x:00", 13, "Typen unverträglich"},
+        {"tikoabmelden1", ":01:00", 13, "Typen unverträglich"},
+        {"tikostandby", "00:00:1.5", 13, "Typen unverträglich"},
+        {"tikoruhezustand", "99999999999:00:10", 6, "Überlauf"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.build) + " '" + c.combo + "'");
+        SCOPED_TRACE(std::string(c.build) + " '" + c.saved + "'");
         Adj a(QString::fromUtf8(c.build));
-        auto& first = a.load();
-        a.t.dialogs->clear();
-        QComboBox* combo = c.box == 1 ? first.Combo1 : c.box == 2 ? first.Combo2 : first.Combo3;
-        combo->setEditText(QString::fromUtf8(c.combo));
-        first.Command1->click();
-        AdjustableCountdown* w = a.window();
-        ASSERT_NE(w, nullptr);
-        // The load (after the autostarting reload) ignores it: nothing runs, nothing is said.
+        writeBytes(a.durationPath(), QByteArray(c.saved) + "\r\n");
+        AdjustableCountdown& w = a.load();
         EXPECT_TRUE(a.t.dialogs->boxes.isEmpty());
-        EXPECT_FALSE(w->tmrWait->enabled());
-        EXPECT_TRUE(w->Text1->text().contains(QString::fromUtf8(c.combo)));
-        QAbstractButton* start = w->xpButton6 ? static_cast<QAbstractButton*>(w->xpButton6) : w->cmdGo;
+        EXPECT_FALSE(w.tmrWait->enabled());
+        EXPECT_EQ(w.Text1->text(), QString::fromUtf8(c.saved));
+        QAbstractButton* start = w.xpButton6 ? static_cast<QAbstractButton*>(w.xpButton6) : w.cmdGo;
         start->click();
         ASSERT_EQ(a.t.dialogs->boxes.size(), 1);
         EXPECT_EQ(a.t.dialogs->boxes[0].text,
                   QStringLiteral("Laufzeitfehler '%1':\n\n%2").arg(c.error).arg(QString::fromUtf8(c.errorText)));
         EXPECT_EQ(a.t.dialogs->boxes[0].title, a.build.title);
         EXPECT_TRUE(a.t->ended());
+        EXPECT_TRUE(a.started().isEmpty());
+    }
+}
+
+// What the lists hold that the countdown cannot count is refused on "Zeit
+// übernehmen und Speichern": saved, it would end every later start button
+// with a run-time error, and the saved duration would be gone.
+TEST(AdjustableSave, ListEntriesThatCannotBeCountedAreRefusedAndTheSavedDurationStays) {
+    const QString noNumber = QStringLiteral("Bitte geben Sie Stunden, Minuten und Sekunden nur als Zahlen ab 0 an !");
+    const QString tooLarge = QStringLiteral(
+        "Die eingegebene Zahl ist zu groß: Stunden, Minuten und Sekunden dürfen jeweils höchstens 2147483647 betragen !");
+    struct Case {
+        const char* build;
+        const char* typed;
+        int box;  // the list typed into
+        QString text;
+    } cases[] = {
+        {"tikosperren", "ab", 1, noNumber},
+        {"tikosperren1", "x", 2, noNumber},
+        {"tikoabmelden1", "", 1, noNumber},
+        {"tikostandby", "1.5", 3, noNumber},
+        {"tikostandby", "-5", 3, noNumber},
+        {"tikoneustarten1", "1:30", 2, noNumber},
+        {"tikoruhezustand", "99999999999", 1, tooLarge},
+        {"tikoherunterfahren1", "2147483648", 2, tooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.build) + " '" + c.typed + "'");
+        Adj a(QString::fromUtf8(c.build));
+        writeBytes(a.durationPath(), "00:05:00\r\n");
+        AdjustableCountdown& w = a.load();
+        const bool counting = w.tmrWait->enabled();
+        EXPECT_EQ(counting, a.build.autostart());
+        a.t.dialogs->clear();
+        QComboBox* combo = c.box == 1 ? w.Combo1 : c.box == 2 ? w.Combo2 : w.Combo3;
+        combo->setEditText(QString::fromUtf8(c.typed));
+        w.Command1->click();
+        ASSERT_EQ(a.t.dialogs->boxes.size(), 1);
+        EXPECT_EQ(a.t.dialogs->boxes[0].title, QStringLiteral("Falsche Eingabe"));
+        EXPECT_EQ(a.t.dialogs->boxes[0].icon, MsgIcon::Exclamation);
+        EXPECT_EQ(a.t.dialogs->boxes[0].text, c.text);
+        EXPECT_EQ(readBytes(a.durationPath()), QByteArray("00:05:00\r\n"));
+        EXPECT_EQ(a.window(), &w);  // no reload
+        EXPECT_EQ(w.Text1->text(), QStringLiteral("00:05:00"));
+        EXPECT_EQ(w.tmrWait->enabled(), counting);
+        EXPECT_FALSE(a.t->ended());
         EXPECT_TRUE(a.started().isEmpty());
     }
 }

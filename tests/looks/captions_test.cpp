@@ -13,6 +13,7 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -200,7 +201,9 @@ QStringList clippedEntries(QComboBox* combo) {
     opt.editable = combo->isEditable();
     opt.frame = combo->hasFrame();
     const int box = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo).width();
-    auto cutInBox = [&](const QString& text) { return QFontMetrics(combo->font()).horizontalAdvance(text) > box; };
+    // An editable box draws its text in its edit field's font.
+    const QFont boxFont = combo->lineEdit() ? combo->lineEdit()->font() : combo->font();
+    auto cutInBox = [&](const QString& text) { return QFontMetrics(boxFont).horizontalAdvance(text) > box; };
     if (cutInBox(combo->currentText()) && combo->toolTip() != combo->currentText())
         clipped << QStringLiteral("\"%1\" in the box without its whole text as tool tip").arg(combo->currentText());
 
@@ -333,6 +336,7 @@ struct LaterTexts {
     WindowRow window;
     QString control;
     QStringList texts;
+    bool typed = false;  // typed into an editable box, not entries of its list
 };
 
 std::vector<LaterTexts> laterTexts() {
@@ -341,12 +345,68 @@ std::vector<LaterTexts> laterTexts() {
         {{"pinnatikruhezustand.exe", ontop::kTitle, design<ontop::Form12>},
          "lblRemaining",
          {"0:04:59", "00:00:00", "29:59:59", "100:00:00", "239:59:59", "99999:59:59"}},
+        // The saved duration, with as many hour digits as the countdowns take.
+        {{"pinnatiksperren.exe", ontop::kTitle, design<ontop::Form12>},
+         "Text1",
+         {"00:03:59", "100:00:00", "999:59:59", "1000:00:00", "2147483647:59:59", " 1 : 2 : 3 ",
+          "2147483647:2147483647:2147483647"}},
+        {{"tikosperren1.exe", "tikosperren1", design<adjustable::AdjustableCountdown>},
+         "Text1",
+         {"00:01:00", "100:00:00", "999:59:59", "1000:00:00", "2147483647:59:59", "2147483647:2147483647:2147483647"}},
+        {{"tikosperren.exe", "tikosperren", design<adjustable::AdjustableCountdown>},
+         "Text1",
+         {"00:00:10", "100:00:00", "2147483647:2147483647:2147483647"}},
+        // The remaining time of the other countdowns.
+        {{"tikosperren1.exe", "tikosperren1", design<adjustable::AdjustableCountdown>},
+         "lblRemaining",
+         {"0:00:00", "29:59:59", "100:00:00", "239:59:59", "2183273999:59:59"}},
+        {{"qortimer.exe", "Timer", design<Form123>},
+         "lblHaveTime",
+         {"00:00:01", "240:00:00", "2147483647:00:00", "00:2147483647:00", "00:00:2147483647"}},
+        // What a user may type into the duration lists, up to the largest count.
+        {{"pinnatiksperren.exe", ontop::kTitle, design<ontop::Form12>}, "Combo1", {"100", "2147483647"}, true},
+        {{"pinnatiksperren.exe", ontop::kTitle, design<ontop::Form12>}, "Combo2", {"2147483647"}, true},
+        {{"pinnatiksperren.exe", ontop::kTitle, design<ontop::Form12>}, "Combo3", {"2147483647"}, true},
+        {{"tikosperren.exe", "tikosperren", design<adjustable::AdjustableCountdown>}, "Combo1", {"100", "2147483647"}, true},
+        {{"tikosperren.exe", "tikosperren", design<adjustable::AdjustableCountdown>}, "Combo2", {"2147483647"}, true},
+        {{"tikosperren.exe", "tikosperren", design<adjustable::AdjustableCountdown>}, "Combo3", {"2147483647"}, true},
+        {{"qortimer.exe", "Timer", design<Form123>}, "Combo1", {"240", "2147483647"}, true},
+        {{"qortimer.exe", "Timer", design<Form123>}, "Combo2", {"2147483647"}, true},
+        {{"qortimer.exe", "Timer", design<Form123>}, "Combo3", {"2147483647"}, true},
         // Mount paths of USB volumes.
         {{"quorvel.exe", "quorvel", design<frmMain1>},
          "cbDrive",
          {"/media/benutzer/USB-STICK", "/media/benutzer/Sicherung vom 14. Dezember 2026 (Arbeitsrechner)",
           "/dev/sdc1"}},
     };
+}
+
+// Whether a one-line field shows `text` whole, as it draws it: the caret at
+// its end in view, where the field scrolls to when it paints, and then the
+// start of the text not scrolled out of the field's text area (its inside,
+// less its frame); the glyphs' ink within its height. Empty when whole, else
+// what is cut.
+QString cutInField(QLineEdit* field, const QString& text) {
+    field->setText(text);
+    field->setCursorPosition(int(text.size()));
+    field->grab();
+    const QRectF end = field->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+    field->setCursorPosition(0);  // no paint in between: the scroll stays
+    const QRectF start = field->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+    const int frame = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field) : 0;
+    const QRect inner = field->contentsRect().adjusted(frame, frame, -frame, -frame);
+    const QFontMetrics fm(field->font());
+    const QString where = QStringLiteral("\"%1\" (%2 px for %3 px in %4 %5 pt)")
+                              .arg(text)
+                              .arg(fm.horizontalAdvance(text))
+                              .arg(inner.width())
+                              .arg(QFontInfo(field->font()).family())
+                              .arg(field->font().pointSizeF());
+    // The caret stands 5 pixels into the rectangle the field gives for it.
+    if (start.left() + 5 < inner.left()) return where + QStringLiteral(", its start scrolled out");
+    if (end.left() + 5 > inner.right()) return where + QStringLiteral(", its end cut");
+    if (fm.tightBoundingRect(text).height() > inner.height()) return where + QStringLiteral(", too high");
+    return {};
 }
 
 TEST(Captions, TextsShownLaterFitAsWell) {
@@ -362,7 +422,15 @@ TEST(Captions, TextsShownLaterFitAsWell) {
             for (const QString& c : clippedCaptions(*form))
                 if (c.startsWith(row.control + u':')) failures << form->formName() + QStringLiteral(" / ") + c;
         };
-        if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        auto* combo = qobject_cast<QComboBox*>(control);
+        if (combo && row.typed) {
+            for (const QString& text : row.texts) {
+                combo->setEditText(text);
+                check();
+                if (const QString cut = cutInField(combo->lineEdit(), text); !cut.isEmpty())
+                    failures << form->formName() + QStringLiteral(" / ") + row.control + QStringLiteral(": ") + cut;
+            }
+        } else if (combo) {
             for (const QString& text : row.texts) combo->addItem(text);
             for (int i = 0; i < combo->count(); ++i) {
                 combo->setCurrentIndex(i);
@@ -373,8 +441,13 @@ TEST(Captions, TextsShownLaterFitAsWell) {
                 label->setText(text);
                 check();
             }
+        } else if (auto* field = qobject_cast<QLineEdit*>(control)) {
+            for (const QString& text : row.texts) {
+                if (const QString cut = cutInField(field, text); !cut.isEmpty())
+                    failures << form->formName() + QStringLiteral(" / ") + row.control + QStringLiteral(": ") + cut;
+            }
         } else {
-            ADD_FAILURE() << row.control.toStdString() << " is neither a label nor a combo box";
+            ADD_FAILURE() << row.control.toStdString() << " is neither a label, a combo box nor a text field";
         }
         form->hide();
     }

@@ -8,6 +8,7 @@
 
 #include "actiontable.h"
 #include "builds.h"
+#include "countdowntext.h"
 #include "e2e.h"
 #include "form12.h"
 #include "keystrokes.h"
@@ -444,6 +445,96 @@ TEST(OnTopBadInput, ANegativeEntryAtTheStartButtonsLeavesTheRunningCountdown) {
     p.t.clock->advance(298 * 1000);
     w->tmrWait->fire();
     EXPECT_EQ(p.started(), QStringList{QStringLiteral("sperren")});
+}
+
+// Whatever the lists hold that the countdown cannot count is refused on
+// "Einstellung Übernehmen, Speichern und Starten": saved, it would end every
+// later start with a run-time error and the saved duration would be gone.
+TEST(OnTopBadInput, ListEntriesThatCannotBeCountedAreRefusedAndTheSavedDurationStays) {
+    const QString noNumber = QStringLiteral("Bitte geben Sie Stunden, Minuten und Sekunden nur als Zahlen ab 0 an !");
+    const QString tooLarge = QStringLiteral(
+        "Die eingegebene Zahl ist zu groß: Stunden, Minuten und Sekunden dürfen jeweils höchstens 2147483647 betragen !");
+    struct Case {
+        const char* hours;
+        const char* minutes;
+        const char* seconds;
+        QString text;  // of the box
+    } cases[] = {
+        {"00", "ab", "59", noNumber},
+        {"00", "03", "", noNumber},
+        {"", "03", "59", noNumber},
+        {"00", " ", "59", noNumber},
+        {"00", "5.5", "59", noNumber},
+        {"00", "0x10", "59", noNumber},
+        {"1:2", "03", "59", noNumber},  // would count as 1 hour, 2 minutes and 3 seconds
+        {"00", "03", "5 9", noNumber},
+        {"00", "-1", "59", noNumber},
+        {"-99999999999", "03", "59", noNumber},
+        {"99999999999", "03", "59", tooLarge},
+        {"2147483648", "03", "59", tooLarge},
+        {"00", "03", "2147483648", tooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1|%2|%3").arg(c.hours, c.minutes, c.seconds).toStdString());
+        Pin p(QStringLiteral("pinnatiksperren"));
+        p.saveDuration("00:05:00\r\n");
+        Form12* w = p.start();
+        ASSERT_NE(w, nullptr);
+        const QDateTime target = w->targetTime();
+        w->xpButton8->click();
+        w->Combo1->setEditText(QString::fromUtf8(c.hours));
+        w->Combo2->setEditText(QString::fromUtf8(c.minutes));
+        w->Combo3->setEditText(QString::fromUtf8(c.seconds));
+        w->xpButton3->click();
+        test::TestProgram::settle();
+        ASSERT_EQ(p.t.dialogs->boxes.size(), 1);
+        EXPECT_EQ(p.t.dialogs->boxes[0].title, QStringLiteral("Falsche Eingabe"));
+        EXPECT_EQ(p.t.dialogs->boxes[0].icon, MsgIcon::Exclamation);
+        EXPECT_EQ(p.t.dialogs->boxes[0].text, c.text);
+        // Nothing saved, nothing started, no reload; the running countdown goes on.
+        EXPECT_EQ(test::readFile(p.durationPath()), QByteArray("00:05:00\r\n"));
+        EXPECT_EQ(p.window(), w);
+        EXPECT_EQ(w->Text1->text(), QStringLiteral("00:05:00"));
+        EXPECT_TRUE(w->tmrWait->enabled());
+        EXPECT_EQ(w->targetTime(), target);
+        EXPECT_FALSE(p.ended());
+        EXPECT_TRUE(p.started().isEmpty());
+    }
+}
+
+// At the edge of what the countdown counts, and with blanks around a number,
+// the lists' texts are saved unchanged and counted.
+TEST(OnTopCountdown, TheLargestListEntriesAreSavedAndCounted) {
+    struct Case {
+        const char* hours;
+        const char* minutes;
+        const char* seconds;
+        qint64 secs;
+    } cases[] = {
+        {"2147483647", "00", "00", 2147483647LL * 3600},
+        {"00", "2147483647", "2147483647", 2147483647LL * 60 + 2147483647LL},
+        {" 1 ", "+2", "0003", 3600 + 120 + 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hours);
+        Pin p(QStringLiteral("pinnatiksperren"));
+        p.saveDuration("00:05:00\r\n");
+        Form12* w = p.start();
+        w->xpButton8->click();
+        w->Combo1->setEditText(QString::fromUtf8(c.hours));
+        w->Combo2->setEditText(QString::fromUtf8(c.minutes));
+        w->Combo3->setEditText(QString::fromUtf8(c.seconds));
+        w->xpButton3->click();
+        test::TestProgram::settle();
+        EXPECT_TRUE(p.t.dialogs->boxes.isEmpty());
+        EXPECT_EQ(test::readFile(p.durationPath()),
+                  QStringLiteral("%1:%2:%3\r\n").arg(c.hours, c.minutes, c.seconds).toLatin1());
+        Form12* fresh = p.window();
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(fresh->targetTime(), p.t.clock->now().addSecs(c.secs));
+        p.tick();
+        EXPECT_EQ(fresh->lblRemaining->text(), countdown::remainingText(c.secs - 1));
+    }
 }
 
 TEST(OnTopBadInput, MissingOrTooLargeFileWaitsStoppedForADuration) {

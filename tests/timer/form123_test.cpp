@@ -153,6 +153,11 @@ TEST_F(Timer123, StartChecks) {
         {"00", "00", "+9", "Falsche Eingabe", false, true, "Countdown läuft.........."},
         {"1.5", "00", "00", "Falsche Eingabe", false, true, "Countdown läuft.........."},
         {" 01", "00", "00", "", true, false, "Countdown läuft.........."},
+        // Counts beyond what the countdown takes.
+        {"99999999999", "00", "00", "Falsche Eingabe", false, true, "Countdown läuft.........."},
+        {"2147483648", "00", "00", "Falsche Eingabe", false, true, "Countdown läuft.........."},
+        {"00", "00", "99999999999999999999999", "Falsche Eingabe", false, true, "Countdown läuft.........."},
+        {"2147483647", "00", "00", "", true, false, "Countdown läuft.........."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1/%2/%3").arg(c.h, c.m, c.s).toStdString());
@@ -194,6 +199,15 @@ TEST_F(Timer123, MessagesOfTheStartChecks) {
     EXPECT_TRUE(w()->Combo3->isEnabled());
     EXPECT_FALSE(w()->Combo4->locked());
     EXPECT_FALSE(w()->xpButton1->isVisibleTo(w()));
+
+    w()->Combo3->setText("2147483648");
+    t.dialogs->clear();
+    w()->xpButton6->click();
+    ASSERT_EQ(t.dialogs->boxes.size(), 1);
+    EXPECT_EQ(t.dialogs->boxes[0].text, "Die eingegebene Zahl ist zu groß: Stunden, Minuten und Sekunden dürfen "
+                                        "jeweils höchstens 2147483647 betragen !");
+    EXPECT_TRUE(w()->Combo3->isEnabled());
+    EXPECT_FALSE(w()->tmrCountDown->enabled());
 }
 
 TEST_F(Timer123, OneSecondStartsOnTheSecondTick) {
@@ -220,6 +234,8 @@ TEST_F(Timer123, FirstAndSecondDisplays) {
         {"240", "00", "00", "240:00:00", "239:59:59"},
         {"00", "01", "00", "00:01:00", "00:00:59"},
         {"02", "00", "30", "02:00:30", "02:00:29"},
+        {"2147483647", "00", "00", "2147483647:00:00", "2147483646:59:59"},
+        {"00", "2147483647", "00", "00:2147483647:00", "00:2147483646:59"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
