@@ -43,15 +43,15 @@ void allowRunningWithoutDisplay() {
 namespace {
 
 // One line on standard error, so a log of scheduled runs keeps one per failure.
-void printError(const Program& program, const QString& text) {
+void printError(const QString& name, const QString& text) {
     QTextStream err(stderr);
-    err << program.title() << ": " << text.split(u'\n', Qt::SkipEmptyParts).join(u' ') << Qt::endl;
+    err << name << ": " << text.split(u'\n', Qt::SkipEmptyParts).join(u' ') << Qt::endl;
 }
 
 }  // namespace
 
 void reportFailure(Program& program, const QString& text) {
-    printError(program, text);
+    printError(program.title(), text);
     if (program.exitCode() == 0) program.setExitCode(1);
     const bool unseen =
         program.interactive() && QGuiApplication::platformName() == QLatin1String("offscreen");
@@ -59,7 +59,8 @@ void reportFailure(Program& program, const QString& text) {
 }
 
 void reportOnStandardError(Program& program, const QString& text) {
-    printError(program, text);
+    // Nobody sees this program: its line names the file the caller started.
+    printError(withoutExe(program.fileName()), text);
     if (program.exitCode() == 0) program.setExitCode(1);
 }
 
@@ -86,7 +87,7 @@ int runEmptyTrash(Program& program) {
             case TrashResult::Emptied: break;
             case TrashResult::NoTrash:
                 // Nothing to empty: no box, but the caller can tell.
-                printError(program, r.message);
+                printError(program.title(), r.message);
                 program.setExitCode(1);
                 break;
             case TrashResult::Failed: reportFailure(program, r.message); break;

@@ -16,7 +16,8 @@ void allowRunningWithoutDisplay();
 // as a message box titled with the program's title where a screen shows it
 // (a box on an invisible screen would wait forever). Marks the exit code.
 void reportFailure(Program& program, const QString& text);
-// The same on standard error only, for a program that never shows a window.
+// The same on standard error only, for a program that never shows a window;
+// the line names the program by its file name.
 void reportOnStandardError(Program& program, const QString& text);
 
 // The action programs' whole work; each returns the process's exit code.

@@ -7,51 +7,61 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "localname.h"
+
 namespace tiko {
 
 std::shared_ptr<Launcher> Launcher::createDefault() { return std::make_shared<ProcessLauncher>(); }
 
-bool ProcessLauncher::start(const QString& program, const QStringList& arguments, WindowStyle style,
-                            const QString& workingDirectory) {
-    // Linux has no window style for a new process: a program of the suite
-    // reads it from its environment, other programs take no notice.
-    const QString name = QString::fromLatin1(kWindowStyleVariable);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (style == WindowStyle::Minimized)
-        env.insert(name, QString::fromLatin1(kWindowStyleMinimized));
-    else
-        env.remove(name);
-    QProcess p;
-    p.setProgram(program);
-    p.setArguments(arguments);
-    p.setWorkingDirectory(workingDirectory);
-    p.setProcessEnvironment(env);
-    return p.startDetached();
+namespace {
+
+// The environment of a new process: this one's, with the window style for a
+// program of the suite. Linux has no window style for a new process: a
+// program of the suite reads it from its environment, other programs take no
+// notice.
+QList<QByteArray> environmentFor(WindowStyle style) {
+    const QByteArray name = QByteArray(kWindowStyleVariable) + '=';
+    QList<QByteArray> out;
+    for (char** e = environ; *e; ++e)
+        if (!QByteArray::fromRawData(*e, int(::strlen(*e))).startsWith(name)) out << QByteArray(*e);
+    if (style == WindowStyle::Minimized) out << name + kWindowStyleMinimized;
+    return out;
 }
 
-bool ProcessLauncher::startOpened(int fd, const QString& path, WindowStyle, const QString& workingDirectory) {
+QList<char*> pointersTo(QList<QByteArray>& texts) {
+    QList<char*> out;
+    for (QByteArray& t : texts) out << t.data();
+    out << nullptr;
+    return out;
+}
+
+// Starts `path` (or, where fd is not -1, the file open there) with the given
+// arguments in a session of its own as the child of nobody here, so that
+// nobody waits for it. Returns 0, or the errno value of the failed start.
+int spawnDetached(int fd, const QByteArray& path, QList<QByteArray> arguments, const QByteArray& folder,
+                  QList<QByteArray> environment) {
     // All the child needs is made before the fork; after it, only calls that
     // are safe in the child of a process with threads.
-    QByteArray name = QFile::encodeName(path);
-    const QByteArray folder = QFile::encodeName(workingDirectory);
-    char* argv[] = {name.data(), nullptr};
+    QList<char*> argv = pointersTo(arguments);
+    QList<char*> envp = pointersTo(environment);
     int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) return false;
+    if (::pipe2(report, O_CLOEXEC) != 0) return errno;
     const pid_t child = ::fork();
     if (child < 0) {
+        const int error = errno;
         ::close(report[0]);
         ::close(report[1]);
-        return false;
+        return error;
     }
     if (child == 0) {
-        // The program runs in a session of its own as the child of nobody
-        // here, so that nobody waits for it. The start's failure comes back
-        // through the pipe, which closes by itself once the program runs.
+        // The start's failure comes back through the pipe, which closes by
+        // itself once the program runs.
         ::close(report[0]);
         ::setsid();
         const pid_t program = ::fork();
@@ -59,11 +69,14 @@ bool ProcessLauncher::startOpened(int fd, const QString& path, WindowStyle, cons
         if (program == 0) {
             if (!folder.isEmpty() && ::chdir(folder.constData()) != 0) {
                 error = errno;
-            } else {
+            } else if (fd >= 0) {
                 // A script's interpreter reads the script through this
                 // descriptor, so it stays open across the start.
                 ::fcntl(fd, F_SETFD, 0);
-                ::fexecve(fd, argv, environ);
+                ::fexecve(fd, argv.data(), envp.data());
+                error = errno;
+            } else {
+                ::execve(path.constData(), argv.data(), envp.data());
                 error = errno;
             }
         } else if (program < 0) {
@@ -81,31 +94,76 @@ bool ProcessLauncher::startOpened(int fd, const QString& path, WindowStyle, cons
     while ((n = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
     }
     ::close(report[0]);
-    return n == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (n > 0) {
+        // A script whose interpreter is missing fails as if the script were:
+        // the file is there, but it is no program that can run here.
+        struct stat st {};
+        const bool there = fd >= 0 ? ::fstat(fd, &st) == 0 : ::stat(path.constData(), &st) == 0;
+        if (error == ENOENT && there) error = ENOEXEC;
+        return error != 0 ? error : EIO;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : ECHILD;
 }
 
-bool ProcessLauncher::openUrl(const QString& address) {
-    return QDesktopServices::openUrl(QUrl(address));
+}  // namespace
+
+bool ProcessLauncher::start(const QString& program, const QStringList& arguments, WindowStyle style,
+                            const QString& workingDirectory) {
+    // A bare name is looked for along the search path, as a shell would.
+    QString path = program;
+    if (!path.contains(u'/')) path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) {
+        startError_ = ENOENT;
+        return false;
+    }
+    QList<QByteArray> argv{localBytes(program)};
+    for (const QString& a : arguments) argv << a.toLocal8Bit();
+    startError_ = spawnDetached(-1, localBytes(path), argv, localBytes(workingDirectory), environmentFor(style));
+    return startError_ == 0;
+}
+
+bool ProcessLauncher::startOpened(int fd, const QString& path, WindowStyle style, const QString& workingDirectory) {
+    startError_ = spawnDetached(fd, {}, {localBytes(path)}, localBytes(workingDirectory), environmentFor(style));
+    return startError_ == 0;
+}
+
+bool ProcessLauncher::openUrl(const QString& address, const QString& workingDirectory) {
+    // Qt starts the desktop's opener in the current folder, and asks for no
+    // other: the folder is changed for the call and put back after it.
+    const int here = workingDirectory.isEmpty() ? -1 : ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const bool moved = here >= 0 && ::chdir(localBytes(workingDirectory).constData()) == 0;
+    const bool opened = QDesktopServices::openUrl(QUrl(address));
+    if (moved) (void)!::fchdir(here);
+    if (here >= 0) ::close(here);
+    return opened;
 }
 
 bool FakeLauncher::start(const QString& program, const QStringList& arguments, WindowStyle style,
                          const QString& workingDirectory) {
     const QString name = QFileInfo(program).fileName();
+    startError_ = ENOENT;
     if (missing.contains(program) || missing.contains(name)) return false;
     if (checkFiles) {
         const QFileInfo fi(program);
+        if (!fi.exists()) return false;
+        startError_ = fi.isDir() ? EISDIR : EACCES;
         if (!fi.isFile() || !fi.isExecutable()) return false;
     }
+    startError_ = 0;
     starts.append({program, arguments, style, workingDirectory});
     return true;
 }
 
 bool FakeLauncher::startOpened(int fd, const QString& path, WindowStyle style, const QString& workingDirectory) {
     const QString name = QFileInfo(path).fileName();
+    startError_ = ENOENT;
     if (missing.contains(path) || missing.contains(name)) return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (::fstat(fd, &st) != 0) return false;
+    startError_ = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+    if (!S_ISREG(st.st_mode)) return false;
     if (checkFiles && !(st.st_mode & S_IXUSR)) return false;
+    startError_ = 0;
     QByteArray content;
     char chunk[16384];
     for (off_t at = 0;;) {
@@ -119,8 +177,9 @@ bool FakeLauncher::startOpened(int fd, const QString& path, WindowStyle style, c
     return true;
 }
 
-bool FakeLauncher::openUrl(const QString& address) {
+bool FakeLauncher::openUrl(const QString& address, const QString& workingDirectory) {
     urls << address;
+    urlFolders << workingDirectory;
     return true;
 }
 

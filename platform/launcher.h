@@ -24,10 +24,19 @@ public:
     // exactly what was opened runs, whatever its path names by then. `path` is
     // the name the program is started under.
     virtual bool startOpened(int fd, const QString& path, WindowStyle style, const QString& workingDirectory) = 0;
-    // Opens an address in the desktop's browser; the result is a hint only.
-    virtual bool openUrl(const QString& address) = 0;
+    // Opens an address in the desktop's browser, whose opener starts in the
+    // working folder given; the result is a hint only.
+    virtual bool openUrl(const QString& address, const QString& workingDirectory) = 0;
+
+    // Why the last start failed, as an errno value: ENOENT for a missing
+    // file, EACCES where it may not be run, ENOEXEC where it is no program
+    // that runs here (a script's interpreter missing included), ...
+    int startError() const { return startError_; }
 
     static std::shared_ptr<Launcher> createDefault();
+
+protected:
+    int startError_ = 0;
 };
 
 class ProcessLauncher : public Launcher {
@@ -35,11 +44,12 @@ public:
     bool start(const QString& program, const QStringList& arguments, WindowStyle style,
                const QString& workingDirectory) override;
     bool startOpened(int fd, const QString& path, WindowStyle style, const QString& workingDirectory) override;
-    bool openUrl(const QString& address) override;
+    bool openUrl(const QString& address, const QString& workingDirectory) override;
 };
 
 // Records starts. A start fails where the file does not exist and is
-// executable, unless checkFiles is off; paths in `missing` always fail.
+// executable, unless checkFiles is off; paths in `missing` always fail, as
+// missing files.
 class FakeLauncher : public Launcher {
 public:
     struct Start {
@@ -52,13 +62,14 @@ public:
     bool start(const QString& program, const QStringList& arguments, WindowStyle style,
                const QString& workingDirectory) override;
     bool startOpened(int fd, const QString& path, WindowStyle style, const QString& workingDirectory) override;
-    bool openUrl(const QString& address) override;
+    bool openUrl(const QString& address, const QString& workingDirectory) override;
 
     // File names (last path element) of the recorded starts.
     QStringList names() const;
 
     QList<Start> starts;
     QStringList urls;
+    QStringList urlFolders;  // the working folder of each opened address
     QStringList missing;     // file names or paths that fail to start
     bool checkFiles = false; // when on, a start also fails for a file that is not there
 };

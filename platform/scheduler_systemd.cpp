@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "localname.h"
 #include "runtime/errors.h"
 #include "runtime/textfile.h"
 
@@ -1074,6 +1075,12 @@ void SystemdTaskScheduler::saveTask(TaskData& d) {
         raise(70, QStringLiteral("\"%1\" wurde nicht mit dem Taskplaner angelegt; seine Einstellungen werden hier "
                                  "nicht geändert.")
                       .arg(d.name));
+    // A unit file holds UTF-8 only: a program in a folder whose name is not
+    // UTF-8 cannot be named there, and no task is made that would start
+    // something else.
+    if (const QByteArray program = localBytes(d.program); QString::fromUtf8(program).toUtf8() != program)
+        raise(75, QStringLiteral("Der Pfad von \"%1\" ist kein UTF-8 und kann in einem geplanten Task nicht stehen.")
+                      .arg(d.program.section(u'/', -1)));
     scan();
     const Entry* e = find(d.name);
     const QString base = e && e->planner ? e->base : unitname::forTask(d.name);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "localname.h"
 #include "textfile.h"
 
 namespace tiko {
@@ -131,11 +132,17 @@ int DesktopEntryShellLink::fCreateShellLink(const QString& folder, const QString
     QString name = linkName;
     name.replace(QChar(0), u'_');
     content += "Name=" + desktopentry::escapeString(name).toUtf8() + '\n';
-    content += "Exec=" + desktopentry::escapeString(desktopentry::quoteArgument(target)).toUtf8() + '\n';
+    const QByteArray targetName = localBytes(target);
+    const QString exec = desktopentry::execValue(targetName);
+    // A name the launcher cannot carry: no launcher rather than a wrong one.
+    if (exec.isEmpty()) return 0;
+    content += "Exec=" + desktopentry::escapeString(exec).toUtf8() + '\n';
     // The program starts in its own folder, as every start by the suite does,
-    // so it finds the settings it keeps there.
-    if (QDir::isAbsolutePath(target))
-        content += "Path=" + desktopentry::escapeString(QFileInfo(target).absolutePath()).toUtf8() + '\n';
+    // so it finds the settings it keeps there. A folder whose name is not
+    // UTF-8 cannot stand here; the command line goes there itself.
+    const QByteArray targetFolder = localBytes(QFileInfo(target).absolutePath());
+    if (QDir::isAbsolutePath(target) && QString::fromUtf8(targetFolder).toUtf8() == targetFolder)
+        content += "Path=" + desktopentry::escapeString(QString::fromUtf8(targetFolder)).toUtf8() + '\n';
     content += "Terminal=false\n";
 
     const QString path = dir + u'/' + desktopentry::fileNameFor(linkName);
@@ -184,6 +191,47 @@ QString quoteArgument(const QString& argument) {
     }
     out += u'"';
     return out;
+}
+
+namespace {
+
+// The bytes of a name as a printf format that makes them again: letters,
+// digits and "/._-" as they are, every other byte as an octal escape, so no
+// byte reaches the shell or printf as anything but itself.
+QString printfFormat(const QByteArray& name) {
+    QString out;
+    for (const char ch : name) {
+        const auto b = static_cast<unsigned char>(ch);
+        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '/' || b == '.' ||
+            b == '_' || b == '-')
+            out += QChar(b);
+        else
+            out += QStringLiteral("\\%1").arg(uint(b), 3, 8, QChar(u'0'));
+    }
+    return out;
+}
+
+}  // namespace
+
+QString execValue(const QByteArray& target) {
+    if (target.isEmpty()) return {};
+    const QString text = QString::fromUtf8(target);
+    if (text.toUtf8() == target) {
+        if (!text.contains(u'%')) return quoteArgument(text);
+        // Readers look the first word up before they turn "%%" into "%"
+        // (GLib 2.74 does): the program goes as an argument of a shell,
+        // whose name needs no "%". "env" would take a name with "=" in it
+        // for a variable.
+        return QStringLiteral("sh -c ") + quoteArgument(QStringLiteral("exec \"$0\"")) + u' ' + quoteArgument(text);
+    }
+    // Not UTF-8: a launcher holds UTF-8 only, so the shell makes the name
+    // from escapes. A name that ends in a line break would lose it there.
+    if (!target.startsWith('/') || target.endsWith('\n')) return {};
+    QByteArray folder = target.left(target.lastIndexOf('/'));
+    if (folder.isEmpty()) folder = "/";
+    const QString script = QStringLiteral("cd \"$(printf \"%1/.\")\" && exec \"$(printf \"%2\")\"")
+                               .arg(printfFormat(folder), printfFormat(target));
+    return QStringLiteral("sh -c ") + quoteArgument(script);
 }
 
 QString fileNameFor(const QString& linkName) {

@@ -31,8 +31,8 @@ struct ShellLinkFolders {
 };
 
 // freedesktop launchers: "<link name>.desktop" with Name = the link name,
-// Exec = the target, quoted by the Desktop Entry rules, and Path = the
-// target's folder. The three classic
+// Exec = the target, quoted by the Desktop Entry rules (execValue), and
+// Path = the target's folder. A target it cannot name is refused. The three classic
 // folder texts (desktop, Startup, Quick Launch) map to the desktop folder,
 // the autostart folder and the applications folder; any other relative text
 // is joined to the applications folder and must stay inside the home folder
@@ -62,6 +62,11 @@ QString escapeString(const QString& value);
 // One Exec argument, always quoted: " ` $ \ escaped inside the quotes, % as
 // %%; the result is still to be escaped as a string value.
 QString quoteArgument(const QString& argument);
+// The Exec value (still to be escaped as a string value) that starts the
+// program file named by these bytes, read alike by the Desktop Entry rules
+// and by GLib: the quoted path; through a shell where the path holds "%" or
+// is not UTF-8. Empty where no launcher can name it.
+QString execValue(const QByteArray& target);
 // The file name of a launcher for a link name: "/" and NUL replaced by "_".
 QString fileNameFor(const QString& linkName);
 }  // namespace desktopentry

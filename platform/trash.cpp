@@ -183,9 +183,12 @@ UserTrash::UserTrash() : UserTrash(HomeTrash::homeTrashFolder(), MountList::crea
 QStringList UserTrash::volumeTrashFolders() const {
     QStringList out;
     if (!mounts_) return out;
+    // The user's own folder, or a link in its place, which emptying reports
+    // as damaged rather than passing over it in silence.
     auto ownFolder = [&](const QString& path) {
         struct stat st {};
-        return lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid_;
+        return lstat(QFile::encodeName(path).constData(), &st) == 0 &&
+               (S_ISLNK(st.st_mode) || (S_ISDIR(st.st_mode) && st.st_uid == uid_));
     };
     auto add = [&](const QString& path) {
         if (path != QDir::cleanPath(home_) && !out.contains(path)) out << path;

@@ -1,5 +1,6 @@
 #include "errors.h"
 
+#include <cerrno>
 #include <map>
 
 namespace tiko {
@@ -25,6 +26,7 @@ QString errorText(int number) {
         {75, "Fehler beim Zugriff auf Pfad/Datei"},
         {76, "Pfad nicht gefunden"},
         {91, "Objektvariable oder With-Blockvariable nicht festgelegt"},
+        {321, "Ungültiges Dateiformat"},
         {380, "Ungültiger Eigenschaftswert"},
         {429, "Objekterstellung durch ActiveX-Komponente nicht möglich"},
         {453, "DLL-Einsprungpunkt nicht gefunden"},
@@ -32,6 +34,27 @@ QString errorText(int number) {
     auto it = texts.find(number);
     if (it != texts.end()) return QString::fromUtf8(it->second);
     return QStringLiteral("Anwendungs- oder objektdefinierter Fehler");
+}
+
+int startErrorNumber(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return 53;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+        return 70;
+    case ENOEXEC:
+    case ELIBBAD:
+        return 321;
+    case ENOMEM:
+    case EAGAIN:
+        return 7;
+    default:
+        return 75;
+    }
 }
 
 void raise(int number, const QString& description) {

@@ -18,6 +18,12 @@ struct EndRequest {};
 // The standard German text of an error number ("Datei nicht gefunden" for 53).
 QString errorText(int number);
 
+// The error number of a program start that failed with this errno value:
+// 53 where the file is missing, 70 where it is there but may not be run (its
+// mode, a folder, a file being written), 321 where it is no program that runs
+// here (no interpreter for a script, not a program at all).
+int startErrorNumber(int error);
+
 [[noreturn]] void raise(int number, const QString& description = {});
 
 // Runs one step whose errors are ignored (the classic resume-next for one

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "form.h"
+#include "localname.h"
 #include "looks.h"
 
 namespace tiko {
@@ -26,7 +27,7 @@ QString Version::text() const {
 }
 
 Program::Program(ProgramInfo info) : info_(std::move(info)) {
-    if (info_.programFolder.isEmpty()) info_.programFolder = QCoreApplication::applicationDirPath();
+    if (info_.programFolder.isEmpty()) info_.programFolder = runningProgramFolder();
     // The program ends when its last window unloads, not when the last
     // visible one closes: hidden windows count as loaded.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -58,11 +59,13 @@ QString Program::pathOf(const QString& fileName) const {
 }
 
 void Program::start(const QString& fileName, WindowStyle style) {
-    if (!launcher().start(pathOf(fileName), {}, style, info_.programFolder)) raise(53);
+    if (!launcher().start(pathOf(fileName), {}, style, info_.programFolder))
+        raise(startErrorNumber(launcher().startError()));
 }
 
 void Program::startOpened(int fd, const QString& fileName, WindowStyle style) {
-    if (!launcher().startOpened(fd, pathOf(fileName), style, info_.programFolder)) raise(53);
+    if (!launcher().startOpened(fd, pathOf(fileName), style, info_.programFolder))
+        raise(startErrorNumber(launcher().startError()));
 }
 
 void Program::startCommandLine(const QString& commandLine, WindowStyle style) {
@@ -72,10 +75,12 @@ void Program::startCommandLine(const QString& commandLine, WindowStyle style) {
     } else {
         command = QProcess::splitCommand(commandLine);
     }
-    if (command.isEmpty() || !launcher().start(command.takeFirst(), command, style, info_.programFolder)) raise(53);
+    if (command.isEmpty()) raise(53);
+    if (!launcher().start(command.takeFirst(), command, style, info_.programFolder))
+        raise(startErrorNumber(launcher().startError()));
 }
 
-void Program::openWebPage(const QString& address) { launcher().openUrl(address); }
+void Program::openWebPage(const QString& address) { launcher().openUrl(address, info_.programFolder); }
 
 namespace {
 
@@ -227,7 +232,7 @@ ProgramInfo processInfo(const QString& fileName, const QString& title, Version v
     info.fileName = fileName;
     info.title = title;
     info.version = version;
-    info.programFolder = QCoreApplication::applicationDirPath();
+    info.programFolder = runningProgramFolder();
     QStringList args = QCoreApplication::arguments();
     if (!args.isEmpty()) args.removeFirst();
     info.commandLine = args.join(u' ');

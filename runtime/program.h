@@ -63,16 +63,18 @@ public:
     QString pathOf(const QString& fileName) const;
 
     // Starts a program of the program folder by its file name: detached, no
-    // arguments, no wait, no check beforehand. A failed start raises error 53.
+    // arguments, no wait, no check beforehand. A failed start raises the error
+    // that names the failure (startErrorNumber): 53 for a missing file.
     void start(const QString& fileName, WindowStyle style = WindowStyle::Normal);
     // Starts the program file held open by `fd` under its file name in the
     // program folder: exactly what was opened runs, whatever the folder holds
-    // by then. A failed start raises error 53.
+    // by then. A failed start raises the error that names the failure.
     void startOpened(int fd, const QString& fileName, WindowStyle style = WindowStyle::Normal);
     // Starts a whole command line that is not a program of the folder. The
     // display control panel's screen-saver page maps to the desktop's settings.
     void startCommandLine(const QString& commandLine, WindowStyle style = WindowStyle::Normal);
-    // Opens a web page in the browser; the result is not examined.
+    // Opens a web page in the browser, with the program folder as working
+    // folder; the result is not examined.
     void openWebPage(const QString& address);
 
     MsgResult msgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None,

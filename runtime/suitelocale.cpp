@@ -55,7 +55,20 @@ QLocale suiteLocale(const QLocale& system) {
     return system;
 }
 
-void useSuiteLocale() { QLocale::setDefault(suiteLocale(QLocale::system())); }
+QLocale suiteTimeLocale(const QString& lcAll, const QString& lcTime, const QString& lang) {
+    // The first one set decides, as the C library decides the category of
+    // dates and times; Qt's system locale follows the messages instead.
+    QString name = !lcAll.isEmpty() ? lcAll : !lcTime.isEmpty() ? lcTime : lang;
+    // "fr_FR.UTF-8@euro": the code set and modifier name no language.
+    name = name.section(u'.', 0, 0).section(u'@', 0, 0);
+    if (name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX")) return suiteLocale(QLocale::c());
+    return suiteLocale(QLocale(name));
+}
+
+void useSuiteLocale() {
+    QLocale::setDefault(suiteTimeLocale(qEnvironmentVariable("LC_ALL"), qEnvironmentVariable("LC_TIME"),
+                                        qEnvironmentVariable("LANG")));
+}
 
 QString clockTimeText(const QTime& time, const QLocale& locale) {
     return locale.toString(time, withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));

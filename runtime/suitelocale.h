@@ -11,8 +11,12 @@ namespace tiko {
 // system's names no language (C, POSIX), as every other text of the suite is.
 QLocale suiteLocale(const QLocale& system);
 
-// Makes suiteLocale(QLocale::system()) the locale of QLocale() and of every
-// widget made from here on.
+// The locale of dates and times for these environment values: the first set
+// of LC_ALL, LC_TIME and LANG names it; German where it names no language.
+QLocale suiteTimeLocale(const QString& lcAll, const QString& lcTime, const QString& lang);
+
+// Makes the environment's suiteTimeLocale the locale of QLocale() and of
+// every widget made from here on.
 void useSuiteLocale();
 
 // A time in the locale's long time format as a clock shows it, without the

@@ -12,6 +12,7 @@ packages=(
   qt6-translations-l10n
   dbus dbus-daemon python3-dbusmock
   systemd libsecret-tools
+  desktop-file-utils libglib2.0-bin
   libsodium-dev openssl python3
 )
 [ $# -gt 0 ] && packages=("$@")

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "errors.h"
+#include "localname.h"
 #include "program.h"
 #include "textfile.h"
 
@@ -73,7 +74,9 @@ CountdownFiles::CountdownFiles(QString durationPath, QString flagPath)
 CountdownFiles CountdownFiles::of(const Program& program, const QString& fileName) {
     QString folder = program.programFolder();
     if (folder.endsWith(u'/')) folder.chop(1);
-    return CountdownFiles(QDir::current().absoluteFilePath(fileName), folder + u'/' + fileName);
+    // Taken from the kernel: Qt cannot name a current folder whose name is
+    // not valid UTF-8.
+    return CountdownFiles(QDir(currentFolder()).absoluteFilePath(fileName), folder + u'/' + fileName);
 }
 
 bool CountdownFiles::shared() const {

@@ -19,7 +19,8 @@ void StartSysInfo(Program& program) {
             // The backslash of the stored path is our folder separator.
             const QString path = QString(text + QStringLiteral("\\MSINFO32.EXE")).replace(u'\\', u'/');
             if (QFileInfo::exists(path)) {
-                if (!program.launcher().start(path, {}, WindowStyle::Normal, program.programFolder())) tiko::raise(53);
+                if (!program.launcher().start(path, {}, WindowStyle::Normal, program.programFolder()))
+                    tiko::raise(startErrorNumber(program.launcher().startError()));
                 return;
             }
         }

@@ -454,12 +454,12 @@ TEST(NoDisplayE2E, NoQtChatterOnlyOneLineOfTheirOwnOnFailure) {
                           Case{"qorshutforce", ":9999", false, "Herunterfahren Erzwingen: "},
                           Case{"qorsaver", "", false, "Bildschirmschoner: "},
                           Case{"qorsaver", ":9999", false, "Bildschirmschoner: "},
-                          Case{"qormonoff", "", false, "qorblankvista: "},
+                          Case{"qormonoff", "", false, "qormonoff: "},
                           Case{"qorbinempty", ":9999", false, "Papierkorb leeren: ", false},
                           // A platform named for the user manager outlives the display.
                           Case{"herunterfahren", "", false, "Herunterfahren: ", true, "xcb"},
                           Case{"qorsaver", ":9999", false, "Bildschirmschoner: ", true, "xcb"},
-                          Case{"qormonoff", "", false, "qorblankvista: ", true, "wayland"},
+                          Case{"qormonoff", "", false, "qormonoff: ", true, "wayland"},
                           Case{"qorbinempty", "", false, "Papierkorb leeren: ", false, "xcb"}}) {
         QProcessEnvironment env = home.environment(c.logind ? withLogind : withoutLogind);
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -596,7 +596,7 @@ TEST(QormonoffE2E, WithoutADisplayItSaysSoAndEndsWithoutCrashing) {
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.status, QProcess::NormalExit);
     EXPECT_NE(r.exitCode, 0);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("qorblankvista: Der Bildschirm kann nicht geschaltet werden")))
+    EXPECT_TRUE(r.err.contains(QStringLiteral("qormonoff: Der Bildschirm kann nicht geschaltet werden")))
         << r.err.toStdString();
 }
 
@@ -612,7 +612,7 @@ TEST(QormonoffE2E, ADisplayWithoutPowerControlGetsOneLineAndNoWindow) {
     ASSERT_TRUE(r.finished) << "qormonoff waits for something";
     EXPECT_EQ(r.status, QProcess::NormalExit);
     EXPECT_NE(r.exitCode, 0);
-    EXPECT_TRUE(r.err.startsWith(QStringLiteral("qorblankvista: Der Bildschirm kann nicht geschaltet werden")))
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("qormonoff: Der Bildschirm kann nicht geschaltet werden")))
         << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("(DPMS)"))) << r.err.toStdString();
     EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();

@@ -238,12 +238,9 @@ TEST_F(VolumeTrashTest, TheUsersTrashOnOtherVolumesIsEmptiedToo) {
 }
 
 TEST_F(VolumeTrashTest, OnlyTrashFoldersThatPassTheChecksAreTouched) {
-    // A shared .Trash without the sticky bit, and .Trash-$uid as a link out.
+    // A shared .Trash without the sticky bit.
     const QString shared = volume("ohne-sticky") + "/.Trash";
     fillVolumeTrash(shared + "/" + uid);
-    const QString linked = volume("verweis") + "/.Trash-" + uid;
-    fillVolumeTrash(outside + "/fremder-papierkorb");
-    ASSERT_TRUE(QFile::link(outside + "/fremder-papierkorb", linked));
     // A sticky shared .Trash that is itself a link.
     const QString linkedShared = volume("verweis2") + "/.Trash";
     QDir().mkpath(outside + "/geteilt/" + uid);
@@ -251,7 +248,26 @@ TEST_F(VolumeTrashTest, OnlyTrashFoldersThatPassTheChecksAreTouched) {
     EXPECT_TRUE(user().volumeTrashFolders().isEmpty()) << user().volumeTrashFolders().join(u' ').toStdString();
     user().empty();
     EXPECT_TRUE(QFileInfo::exists(shared + "/" + uid + "/files/urlaub.jpg"));
-    EXPECT_TRUE(QFileInfo::exists(outside + "/fremder-papierkorb/files/urlaub.jpg"));
+}
+
+TEST_F(VolumeTrashTest, AVolumeTrashThatIsItselfALinkIsReportedAsDamaged) {
+    fill();
+    const QString foreign = home.filePath("fremder-papierkorb");
+    fillVolumeTrash(foreign);
+    // .Trash-$uid as a link out, and $uid as a link inside a proper shared .Trash.
+    const QString linked = volume("verweis") + "/.Trash-" + uid;
+    ASSERT_TRUE(QFile::link(foreign, linked));
+    const QString shared = volume("platte") + "/.Trash";
+    QDir().mkpath(shared);
+    ASSERT_EQ(chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    ASSERT_TRUE(QFile::link(foreign, shared + "/" + uid));
+    const TrashResult r = user().empty();
+    EXPECT_EQ(r.kind, TrashResult::Failed);
+    EXPECT_EQ(r.damaged, (QStringList{linked, shared + "/" + uid}));
+    EXPECT_TRUE(r.message.contains(QStringLiteral("„%1“ ist beschädigt").arg(linked))) << r.message.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(foreign + "/files/urlaub.jpg"));
+    EXPECT_TRUE(entries(trash + "/files").isEmpty()) << "the home trash is emptied all the same";
+    expectOutsideUntouched();
 }
 
 TEST_F(VolumeTrashTest, ADamagedVolumeTrashIsReportedAndTheOthersStillEmptied) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "e2e.h"
+#include "localname.h"
 
 using namespace tiko::test;
 
@@ -35,6 +36,29 @@ TEST(AdjustableEndToEnd, AutostartCountdownStartsItsActionAndEnds) {
     EXPECT_EQ(folder.started(), QStringList{QStringLiteral("sperren")});
     // The duration file was only read.
     EXPECT_EQ(readFile(folder.file(QStringLiteral("TextBox15.txt"))), QByteArray("00:00:02\r\n"));
+}
+
+// The same from a program folder whose name is not UTF-8 (a Latin-1 "ä"):
+// the countdown reads its duration there, and the lock program it starts
+// runs from that folder, in that folder.
+TEST(AdjustableEndToEnd, AProgramFolderThatIsNotUtf8StillStartsItsAction) {
+    ProgramFolder top;
+    const QByteArray bytes = QFile::encodeName(top.path()) + "/Gr\xe4" "fe";
+    ASSERT_EQ(::mkdir(bytes.constData(), 0755), 0);
+    const QString folder = tiko::localPath(bytes);
+    ASSERT_TRUE(QFile::copy(binDir() + "/tikosperren1", folder + "/tikosperren1"));
+    ASSERT_TRUE(QFile::setPermissions(folder + "/tikosperren1", QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    ASSERT_TRUE(writeScript(folder + "/sperren", "pwd -P >> '" + top.log() + "'\n"));
+    ASSERT_TRUE(writeFile(folder + "/TextBox15.txt", "00:00:01\r\n"));
+
+    PrivateHome home;
+    ProgramRun program(home.environment(), QProcess::ForwardedChannels);
+    ASSERT_TRUE(program.start(folder + "/tikosperren1", {}, folder)) << program.error().toStdString();
+    ASSERT_TRUE(waitFor([&] { return !readFile(top.log()).isEmpty(); }, 15000)) << "the action program never started";
+    EXPECT_EQ(readFile(top.log()), bytes + "\n");
+    const Outcome end = program.wait(10000);
+    EXPECT_TRUE(end.finished);
+    EXPECT_EQ(end.exitCode, 0);
 }
 
 // A duration file that is a pipe, saved from the countdown's window: the save

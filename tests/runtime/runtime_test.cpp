@@ -6,16 +6,21 @@
 #include <QGroupBox>
 #include <QMenuBar>
 #include <QFontInfo>
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QThread>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "controls.h"
 #include "form.h"
 #include "looks.h"
+#include "e2e.h"
 #include "testprogram.h"
 #include "textfile.h"
 
@@ -161,22 +166,89 @@ TEST(Program, FailedStartShowsErrorBoxAndEnds) {
     EXPECT_TRUE(t->loadedForms().isEmpty());
 }
 
-TEST(Program, RealLauncherFailsForMissingAndNonExecutableFiles) {
+// Each failed start names its failure in the error box, with the program's
+// title, and ends the program.
+TEST(Program, FailedStartsNameTheirFailure) {
+    const auto exec = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const auto plain = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const struct {
+        const char* what;
+        QByteArray content;  // empty with no mode: nothing there; "/" a folder
+        QFileDevice::Permissions mode;
+        QString box;
+    } cases[] = {
+        {"missing file", {}, {}, "Laufzeitfehler '53':\n\nDatei nicht gefunden"},
+        {"script without execute mode", "#!/bin/sh\nexit 0\n", plain, "Laufzeitfehler '70':\n\nZugriff verweigert"},
+        {"folder", "/", exec, "Laufzeitfehler '70':\n\nZugriff verweigert"},
+        {"script whose interpreter is missing", "#!/nonexistent/tiko-shell\n", exec,
+         "Laufzeitfehler '321':\n\nUngültiges Dateiformat"},
+        {"text without interpreter line", "echo hallo\n", exec, "Laufzeitfehler '321':\n\nUngültiges Dateiformat"},
+        {"no program at all", QByteArray("\x7f" "ELF\x01\x02garbage", 13), exec,
+         "Laufzeitfehler '321':\n\nUngültiges Dateiformat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestProgram t("quorvel.exe", "quorvel");
+        t->services().set<Launcher>(std::make_shared<ProcessLauncher>());
+        const QString path = t.folder() + "/target";
+        if (c.content == "/") {
+            ASSERT_TRUE(QDir().mkdir(path));
+        } else if (!c.content.isEmpty()) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+            f.close();
+            ASSERT_TRUE(f.setPermissions(c.mode));
+        }
+        bool after = false;
+        t->dispatch([&] {
+            t->start(QStringLiteral("target.exe"));
+            after = true;
+        });
+        EXPECT_FALSE(after);
+        ASSERT_EQ(t.dialogs->boxes.size(), 1);
+        EXPECT_EQ(t.dialogs->boxes[0].text, c.box);
+        EXPECT_EQ(t.dialogs->boxes[0].title, QStringLiteral("quorvel"));
+        EXPECT_TRUE(t->ended());
+
+        // The same file started from an open descriptor fails the same way.
+        if (c.content.isEmpty() || c.content == "/") continue;
+        TestProgram u("quorvel.exe", "quorvel");
+        u->services().set<Launcher>(std::make_shared<ProcessLauncher>());
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        u->dispatch([&] { u->startOpened(fd, QStringLiteral("target.exe")); });
+        ::close(fd);
+        ASSERT_EQ(u.dialogs->boxes.size(), 1);
+        EXPECT_EQ(u.dialogs->boxes[0].text, c.box);
+    }
+}
+
+// A web page opens with the program folder as the opener's working folder,
+// whatever the program's own current folder; the current folder stays.
+TEST(Program, WebPagesOpenInTheProgramFolder) {
     TestProgram t;
     t->services().set<Launcher>(std::make_shared<ProcessLauncher>());
-    QFile plain(t.folder() + "/notexec");
-    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
-    plain.write("#!/bin/sh\n");
-    plain.close();
-    for (const char* name : {"missing.exe", "notexec.exe"}) {
-        bool raised = false;
-        try {
-            t->start(QString::fromLatin1(name));
-        } catch (const RuntimeError& e) {
-            raised = e.number == 53;
-        }
-        EXPECT_TRUE(raised) << name;
-    }
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QString log = bin.filePath("opened.log");
+    QFile opener(bin.filePath("xdg-open"));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write(("#!/bin/sh\necho \"$(pwd -P) $1\" >> '" + log + "'\n").toUtf8());
+    opener.close();
+    opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    for (const char* desktop : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+        qunsetenv(desktop);
+    const QString before = QDir::currentPath();
+    t->openWebPage(QStringLiteral("https://quorvel.invalid/forum"));
+    qputenv("PATH", path);
+    EXPECT_EQ(QDir::currentPath(), before);
+    QByteArray line;
+    if (!test::waitFor([&] { return !(line = test::readFile(log)).isEmpty(); }, 5000))
+        GTEST_SKIP() << "this platform opens pages without xdg-open";
+    EXPECT_EQ(line, QFile::encodeName(QDir(t.folder()).canonicalPath()) + " https://quorvel.invalid/forum\n");
 }
 
 // A start that asks for a minimised window tells the started program so

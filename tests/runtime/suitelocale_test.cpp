@@ -55,6 +55,68 @@ TEST(SuiteLocale, EveryProgramTakesItAtItsStart) {
     EXPECT_EQ(QLocale().toString(1234.5, 'f', 1), QStringLiteral("1.234,5"));
 }
 
+// The locale variables for as long as it lives; the default locale is
+// taken from them anew at both ends, as a program start takes it.
+struct LocaleEnvironment {
+    static constexpr const char* kNames[] = {"LC_ALL", "LC_TIME", "LC_MESSAGES", "LANG"};
+    explicit LocaleEnvironment(const QList<const char*>& values) {
+        for (int i = 0; i < 4; ++i) {
+            saved[i] = qgetenv(kNames[i]);
+            had[i] = qEnvironmentVariableIsSet(kNames[i]);
+            if (values[i])
+                qputenv(kNames[i], values[i]);
+            else
+                qunsetenv(kNames[i]);
+        }
+        useSuiteLocale();
+    }
+    ~LocaleEnvironment() {
+        for (int i = 0; i < 4; ++i) {
+            if (had[i])
+                qputenv(kNames[i], saved[i]);
+            else
+                qunsetenv(kNames[i]);
+        }
+        useSuiteLocale();
+    }
+    QByteArray saved[4];
+    bool had[4] = {};
+};
+
+TEST(SuiteLocale, TheTimeCategoryDecidesTheLongDate) {
+    const QString german = QStringLiteral("Montag, 14. Dezember 2026");
+    const QString english = QStringLiteral("Monday, December 14, 2026");
+    const QString french = QStringLiteral("lundi 14 décembre 2026");
+    const struct {
+        const char* lcAll;
+        const char* lcTime;
+        const char* lcMessages;
+        const char* lang;
+        QString date;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, nullptr, german},
+        {nullptr, nullptr, nullptr, "C", german},
+        {nullptr, nullptr, nullptr, "POSIX", german},
+        {nullptr, nullptr, nullptr, "en_US.UTF-8", english},
+        {nullptr, "C.UTF-8", nullptr, "en_US.UTF-8", german},
+        {nullptr, "fr_FR.UTF-8", nullptr, "C.UTF-8", french},
+        {nullptr, "fr_FR.UTF-8", "en_US.UTF-8", "de_DE.UTF-8", french},
+        {nullptr, nullptr, "fr_FR.UTF-8", "en_US.UTF-8", english},
+        {nullptr, "", "fr_FR.UTF-8", "en_US.UTF-8", english},
+        {"en_US.UTF-8", "fr_FR.UTF-8", "fr_FR.UTF-8", "fr_FR.UTF-8", english},
+        {"C", "fr_FR.UTF-8", nullptr, "en_US.UTF-8", german},
+        {"", "fr_FR.UTF-8@euro", nullptr, "en_US.UTF-8", french},
+        {nullptr, "xx_YY.UTF-8", "en_US.UTF-8", "en_US.UTF-8", german},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "LC_ALL=" << (c.lcAll ? c.lcAll : "-") << " LC_TIME="
+                                        << (c.lcTime ? c.lcTime : "-") << " LC_MESSAGES="
+                                        << (c.lcMessages ? c.lcMessages : "-") << " LANG=" << (c.lang ? c.lang : "-"));
+        LocaleEnvironment env({c.lcAll, c.lcTime, c.lcMessages, c.lang});
+        EXPECT_EQ(QLocale().toString(QDate(2026, 12, 14), QLocale::LongFormat), c.date);
+    }
+}
+
 TEST(SuiteLocale, ClockTimeIsTheLongTimeWithoutTheZone) {
     const QTime t(14, 5, 9);
     EXPECT_EQ(clockTimeText(t, kGerman), QStringLiteral("14:05:09"));

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <sys/stat.h>
 
+#include "localname.h"
 #include "shelllink.h"
 #include "userhome.h"
 
@@ -132,12 +133,29 @@ TEST(ShellLink, TargetsWithSpecialCharactersComeBackExactly) {
         ASSERT_TRUE(lf);
         ASSERT_TRUE(lf->exec) << "unparsable Exec for " << target.toStdString() << ": "
                               << lf->keys.value("Exec").toStdString();
-        EXPECT_EQ(*lf->exec, QStringList{target}) << lf->keys.value("Exec").toStdString();
+        // A path with "%" goes to a shell as an argument: readers that look
+        // the first word up before they undo "%%" find the shell.
+        const QStringList expected = target.contains(u'%')
+                                         ? QStringList{"sh", "-c", "exec \"$0\"", target}
+                                         : QStringList{target};
+        EXPECT_EQ(*lf->exec, expected) << lf->keys.value("Exec").toStdString();
         // The working folder comes back exactly too; a target that is no
         // absolute path has none to name.
         EXPECT_EQ(lf->keys.value("Path"), target.startsWith(u'/') ? QFileInfo(target).absolutePath() : QString())
             << target.toStdString();
     }
+}
+
+// A name a launcher cannot carry is refused and nothing is written: here a
+// path that is not UTF-8 and ends in a line break, which the shell that
+// makes the name would drop.
+TEST(ShellLink, ATargetNoLauncherCanNameIsRefused) {
+    TempUser user;
+    const QByteArray folder = QFile::encodeName(user.home()) + "/Gr\xe4" "fe";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    EXPECT_EQ(write(kDesktop, "Timer", localPath(folder + "/qortimer\n")), 0);
+    EXPECT_TRUE(TempUser::entriesIn(user.defaultDesktop()).isEmpty());
+    EXPECT_NE(write(kDesktop, "Timer", localPath(folder + "/qortimer")), 0);
 }
 
 TEST(ShellLink, NameIsKeptAndFileNameMadeSafe) {

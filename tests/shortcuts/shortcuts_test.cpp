@@ -3,9 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
 #include <QTextStream>
+#include <sys/stat.h>
 
 #include "confirmwindows.h"
+#include "e2e.h"
+#include "localname.h"
 #include "modul_lnk.h"
 #include "shelllink.h"
 #include "testprogram.h"
@@ -157,28 +163,100 @@ TEST(ConfirmWindows, RequestTwiceLeavesOneLauncher) {
     EXPECT_TRUE(p.dialogs->boxes.isEmpty());
 }
 
-TEST(ConfirmWindows, ProgramFolderWithSpecialCharactersIsStartedExactly) {
-    TempUser user;
-    const QString folder = user.home() + "/Tiko \"Velbrand\" \\ 100% $HOME `id` ;x";
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ProgramInfo info;
-    info.fileName = "quorvel.exe";
-    info.title = "quorvel";
-    info.programFolder = folder;
-    info.interactive = false;
-    Program program(info);
-    auto dialogs = std::make_shared<FakeDialogs>();
-    program.services().set<Dialogs>(dialogs);
-    useReal<ShellLink>(program);  // the throw-away user's folders
+// Every launcher the suite writes, for a program folder whose name holds
+// "%", blanks, quotes and "$", or a byte that is not UTF-8: each passes
+// desktop-file-validate and starts its own program, in its folder, through
+// GLib's "gio launch".
+TEST(ConfirmWindows, EveryLauncherLoadsInDesktopsAndStartsItsProgram) {
+    const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+    const QString gio = QStandardPaths::findExecutable("gio");
+    ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate (desktop-file-utils) is missing";
+    ASSERT_FALSE(gio.isEmpty()) << "gio (libglib2.0-bin) is missing";
 
-    Form& form = loadConfirmWindow(program, "DeskTi");
-    const auto lf = LauncherFile::read(user.defaultDesktop() + "/Timer.desktop");
-    ASSERT_TRUE(lf);
-    ASSERT_TRUE(lf->exec) << lf->keys.value("Exec").toStdString();
-    EXPECT_EQ(*lf->exec, QStringList{folder + "/qortimer"});
-    EXPECT_TRUE(dialogs->boxes.isEmpty());
-    form.discard();
-    TestProgram::settle();
+    // Every link name and target the windows of every program write; the
+    // tray and qordesk name theirs in their own code.
+    QMap<QString, QString> targets;  // link name -> program file in the folder
+    {
+        QFile file(QStringLiteral(TIKO_TEST_DATA) + "/confirm_rows.tsv");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        QTextStream in(&file);
+        while (!in.atEnd()) {
+            const QStringList f = in.readLine().split(u'\t');
+            if (f.size() == 5 && !f[0].startsWith(u'#')) targets.insert(f[3], f[4]);
+        }
+        targets.insert("Quorvel (Tray)", "qortray");
+        targets.insert("qordesk", "qordesk.scf");
+    }
+    ASSERT_GT(targets.size(), 20);
+
+    for (const QByteArray& name : {QByteArray("Tiko \"Velbrand\" 100% $HOME `id` 'x' ;y"), QByteArray("Gr\xe4" "fe 5%"),
+                                   QByteArray("Gr\xe4" "fe \"$x\"\n")}) {
+        SCOPED_TRACE(name.toStdString());
+        TempUser user;
+        const QByteArray folderBytes = QFile::encodeName(user.home()) + "/" + name;
+        ASSERT_EQ(::mkdir(folderBytes.constData(), 0755), 0);
+        const QString folder = localPath(folderBytes);
+        const QString log = user.home() + "/started.log";
+        QSet<QString> programs(targets.cbegin(), targets.cend());
+        for (const QString& program : programs)
+            ASSERT_TRUE(test::writeScript(folder + u'/' + program,
+                                          "d=$(pwd -P; echo x); d=${d%x}; d=${d%?}\n"
+                                          "printf '%s|%s\\000' \"${0##*/}\" \"$d\" >> '" + log + "'"));
+
+        ProgramInfo info;
+        info.fileName = "quorvel.exe";
+        info.title = "quorvel";
+        info.programFolder = folder;
+        info.interactive = false;
+        Program program(info);
+        useReal<ShellLink>(program);  // the throw-away user's folders
+        QStringList files;
+        for (auto it = targets.cbegin(); it != targets.cend(); ++it) {
+            const QString target = folder + u'\\' + (it->endsWith(".scf") ? *it : *it + ".exe");
+            ASSERT_TRUE(CreateShellShortcut(program, DesktopFolder, target, it.key())) << it.key().toStdString();
+            files << user.defaultDesktop() + u'/' + it.key() + ".desktop";
+        }
+
+        QProcess validate;
+        validate.start(validator, files);
+        ASSERT_TRUE(validate.waitForFinished(30000));
+        EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
+
+        // Each program once: launchers of the same program differ in their name only.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        test::applyNoBus(env);
+        env.remove("DISPLAY");
+        env.insert("GIO_USE_VFS", "local");
+        QStringList expected;
+        QSet<QString> launched;
+        for (auto it = targets.cbegin(); it != targets.cend(); ++it) {
+            if (launched.contains(*it)) continue;
+            launched.insert(*it);
+            QProcess launch;
+            launch.setProcessEnvironment(env);
+            launch.start(gio, {"launch", user.defaultDesktop() + u'/' + it.key() + ".desktop"});
+            ASSERT_TRUE(launch.waitForFinished(30000));
+            EXPECT_EQ(launch.exitCode(), 0) << it.key().toStdString() << ": " << launch.readAllStandardError().toStdString();
+            expected << *it + u'|';
+        }
+        expected.sort();
+        QList<QByteArray> lines;
+        EXPECT_TRUE(test::waitFor(
+            [&] {
+                lines = test::readFile(log).split('\0');
+                lines.removeAll(QByteArray());
+                return lines.size() >= expected.size();
+            },
+            20000));
+        QStringList started;
+        for (const QByteArray& line : lines) {
+            const int bar = line.indexOf('|');
+            EXPECT_EQ(line.mid(bar + 1), folderBytes) << "started in its own folder: " << line.toStdString();
+            started << QString::fromUtf8(line.left(bar + 1));
+        }
+        started.sort();
+        EXPECT_EQ(started, expected);
+    }
 }
 
 TEST(ConfirmWindows, UnwritableFolderErrorBoxOnlyFromDesktopWindows) {

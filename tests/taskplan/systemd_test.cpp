@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +15,7 @@
 
 #include "errors.h"
 #include "scheduler_sheet.h"
+#include "localname.h"
 #include "scheduler_systemd.h"
 #include "testprogram.h"
 
@@ -1113,6 +1115,23 @@ TEST(RefusedSave, LeavesNoTaskBehindAndSaysWhyInGerman) {
         b.sched->refresh();
         EXPECT_EQ(b.sched->enumerate(), QStringList{QStringLiteral("Bleibt")}) << verb;
     }
+}
+
+// A program whose path is not UTF-8 (a Latin-1 "ä" in its folder) cannot
+// be named in a unit: the save is refused with a German reason, no file is
+// written.
+TEST(RefusedSave, AProgramPathThatIsNotUtf8MakesNoTask) {
+    Backend b;
+    const QByteArray folder = QFile::encodeName(b.dir.path()) + "/Gr\xe4" "fe";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    try {
+        b.make(QStringLiteral("Latin"), localPath(folder) + QStringLiteral("/qortimer"), TriggerDaily);
+        ADD_FAILURE() << "the save must fail";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number, 75);
+        EXPECT_TRUE(e.description.contains(QStringLiteral("kein UTF-8"))) << e.description;
+    }
+    EXPECT_TRUE(b.files().isEmpty());
 }
 
 TEST(RefusedSave, AChangeTheManagerRefusesLeavesTheTaskAsItWas) {

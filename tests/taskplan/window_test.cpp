@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <ctime>
+#include <tuple>
 
 #include "actiontable.h"
 #include "frmtasks.h"
@@ -15,6 +16,7 @@
 #include "openfiledialog.h"
 #include "scheduler_fake.h"
 #include "scheduler_systemd.h"
+#include "suitelocale.h"
 #include "testprogram.h"
 
 // Readable values in failure messages.
@@ -1130,6 +1132,56 @@ TEST(Window, TimePickerShowsTheLocalesClock) {
         EXPECT_EQ(w.dtpFreqTime->text(), c.midnight);
         w.dtpFreqTime->setTime(QTime(19, 45));
         EXPECT_EQ(w.dtpFreqTime->text(), c.evening);
+    }
+}
+
+// The time category of the environment for as long as it lives; a program
+// started meanwhile takes its locale from it.
+struct TimeCategory {
+    TimeCategory(const char* lcTime, const char* lang) {
+        for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+        qunsetenv("LC_ALL");
+        qputenv("LC_TIME", lcTime);
+        qputenv("LANG", lang);
+        useSuiteLocale();  // as at a program's start
+    }
+    ~TimeCategory() {
+        for (const auto& [name, value, set] : saved) {
+            if (set)
+                qputenv(name, value);
+            else
+                qunsetenv(name);
+        }
+        QLocale::setDefault(before);
+    }
+    QList<std::tuple<const char*, QByteArray, bool>> saved;
+    QLocale before;
+};
+
+TEST(Window, ClockAndPickerFollowTheTimeCategoryNotTheLanguage) {
+    const struct {
+        const char* lcTime;
+        const char* lang;
+        QString time;
+        QString date;
+        QString picker;
+    } cases[] = {
+        {"en_US.UTF-8", "de_DE.UTF-8", "7:20:21 PM", "Sunday, December 13, 2026", "07:45 PM"},
+        {"fr_FR.UTF-8", "en_US.UTF-8", "19:20:21", "dimanche 13 décembre 2026", "19:45"},
+        {"C.UTF-8", "en_US.UTF-8", "19:20:21", "Sonntag, 13. Dezember 2026", "19:45"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lcTime);
+        TimeCategory env(c.lcTime, c.lang);
+        Planner p;
+        p.t.clock->set(QDateTime(QDate(2026, 12, 13), QTime(19, 20, 21)));
+        frmTasks& w = p.win();
+        w.Timer1->fire();
+        w.Timer2->fire();
+        EXPECT_EQ(w.Label1->text(), c.time);
+        EXPECT_EQ(w.Label2->text(), c.date);
+        w.dtpFreqTime->setTime(QTime(19, 45));
+        EXPECT_EQ(w.dtpFreqTime->text(), c.picker);
     }
 }
 

@@ -105,6 +105,9 @@ TEST(TrayMenu, EveryEntryInOrderWithItsEffect) {
             EXPECT_EQ(s.style, WindowStyle::Normal);
         }
         EXPECT_EQ(rig.t.launcher->urls, row.page.isEmpty() ? QStringList{} : QStringList{row.page});
+        // The browser's opener starts in the program folder, whatever the
+        // tray's own current folder.
+        EXPECT_EQ(rig.t.launcher->urlFolders, row.page.isEmpty() ? QStringList{} : QStringList{rig.t.folder()});
         EXPECT_TRUE(rig.t.dialogs->boxes.isEmpty());
         EXPECT_EQ(rig->ended(), row.ends);
         EXPECT_EQ(rig.icon->shown, !row.ends);
@@ -373,6 +376,7 @@ TEST(TrayAbout, TextsAndTheHomePageLinkThatEndsTheProgram) {
     rig->dispatch([&] { rig->form<frmAbout>().show(); });
     emit rig->loadedForm<frmAbout>()->Label1->clicked();
     EXPECT_EQ(rig.t.launcher->urls, QStringList{"https://quorvel.tiko-velbrand.de/"});
+    EXPECT_EQ(rig.t.launcher->urlFolders, QStringList{rig.t.folder()});
     EXPECT_TRUE(rig->ended());
     EXPECT_EQ(rig.icon->removes, 0) << "this way out skips the tray window's close handling";
 }
