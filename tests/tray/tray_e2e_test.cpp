@@ -225,8 +225,17 @@ TEST(TrayEndToEnd, TheDoorWindowShownAgainComesBackFromMinimised) {
     ASSERT_TRUE(showDoorWindow()) << "no menu";
     const QString door = x.findWindow(QStringLiteral("^ CD / DVD$"), 10000);
     ASSERT_FALSE(door.isEmpty()) << "no door window";
-    x.xdotool({"windowminimize", door});
-    ASSERT_TRUE(waitFor([&] { return x.tool(QStringLiteral("xprop"), {"-id", door, "WM_STATE"}).contains("Iconic"); }, 5000))
+    // The window can be found before openbox manages it, and a request to
+    // minimise sent then is lost: it is sent again until the state shows.
+    const auto wmState = [&] { return x.tool(QStringLiteral("xprop"), {"-id", door, "WM_STATE"}); };
+    ASSERT_TRUE(waitFor([&] { return wmState().contains("Normal"); }, 10000)) << "the window manager did not map it";
+    ASSERT_TRUE(waitFor(
+        [&] {
+            if (wmState().contains("Iconic")) return true;
+            x.xdotool({"windowminimize", door});
+            return false;
+        },
+        10000))
         << "the window manager did not minimise it";
 
     ASSERT_TRUE(showDoorWindow()) << "no menu";
