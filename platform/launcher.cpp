@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <cerrno>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -67,6 +68,12 @@ int spawnDetached(int fd, const QByteArray& path, QList<QByteArray> arguments, c
         const pid_t program = ::fork();
         int error = 0;
         if (program == 0) {
+            // What this process ignores or blocks is no concern of the
+            // program started: it begins with the signals as a shell gives them.
+            ::signal(SIGPIPE, SIG_DFL);
+            sigset_t none;
+            ::sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
             if (!folder.isEmpty() && ::chdir(folder.constData()) != 0) {
                 error = errno;
             } else if (fd >= 0) {

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -164,6 +165,34 @@ TEST(Program, FailedStartShowsErrorBoxAndEnds) {
     EXPECT_EQ(f.steps, QStringList{"before"});
     EXPECT_TRUE(t->ended());
     EXPECT_TRUE(t->loadedForms().isEmpty());
+}
+
+// A started program begins with the signals as a shell gives them, whatever
+// the starter ignores or blocks: a pipeline in it must still end on SIGPIPE.
+TEST(ProcessLauncher, TheStartedProgramGetsDefaultSignals) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString script = dir.path() + "/probe", out = dir.path() + "/status";
+    ASSERT_TRUE(test::writeScript(script, "grep -E '^Sig(Blk|Ign):' /proc/self/status > '" + out + "'"));
+    struct sigaction ignore {}, before {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &before), 0);
+    sigset_t usr, old;
+    ::sigemptyset(&usr);
+    ::sigaddset(&usr, SIGUSR1);
+    ::pthread_sigmask(SIG_BLOCK, &usr, &old);
+    ProcessLauncher launcher;
+    const bool started = launcher.start(script, {}, WindowStyle::Normal, dir.path());
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    ::sigaction(SIGPIPE, &before, nullptr);
+    ASSERT_TRUE(started);
+    QByteArray status;
+    ASSERT_TRUE(test::waitFor([&] { return (status = test::readFile(out)).count('\n') == 2; }, 10000));
+    for (const QByteArray& line : status.trimmed().split('\n')) {
+        const qulonglong mask = line.mid(line.indexOf(':') + 1).trimmed().toULongLong(nullptr, 16);
+        const qulonglong pipeAndUsr1 = (1ull << (SIGPIPE - 1)) | (1ull << (SIGUSR1 - 1));
+        EXPECT_EQ(mask & pipeAndUsr1, 0u) << line.toStdString();
+    }
 }
 
 // Each failed start names its failure in the error box, with the program's
