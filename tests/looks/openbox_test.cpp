@@ -231,13 +231,22 @@ TEST(UnderOpenbox, AFocusedStyledButtonShowsAFrameOfClearContrast) {
         ASSERT_NE(button, nullptr);
         SCOPED_TRACE(button->objectName().toStdString());
         const QRect global(button->mapToGlobal(QPoint(0, 0)), button->size());
-        button->clearFocus();
-        if (QWidget* f = QApplication::focusWidget(); f && f != button) f->clearFocus();
-        QCoreApplication::processEvents();
-        const QImage unfocused = settledGrab(global);
-        button->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(button->hasFocus());
-        const QImage focused = settledGrab(global, unfocused);
+        QImage unfocused, focused;
+        // A small tool window may lose the keyboard to the window manager for
+        // a moment: where nothing changed at all, it is activated again.
+        for (int attempt = 0; attempt < 3 && (attempt == 0 || unfocused == focused); ++attempt) {
+            if (attempt > 0) ASSERT_TRUE(showActive(*w));
+            button->clearFocus();
+            if (QWidget* f = QApplication::focusWidget(); f && f != button) f->clearFocus();
+            QCoreApplication::processEvents();
+            // Painted and sent to the server now, before the screen is read.
+            w->repaint();
+            unfocused = settledGrab(global);
+            button->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(button->hasFocus());
+            w->repaint();
+            focused = settledGrab(global, unfocused);
+        }
         double strongest = 1;
         EXPECT_TRUE(framesTheMiddle(unfocused, focused, &strongest))
             << "no frame of 3:1 around the button; the strongest change is " << strongest << ":1\n"
