@@ -1,7 +1,6 @@
 #include "dialogs.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -11,6 +10,8 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QWindow>
+
+#include "titleroom.h"
 
 namespace tiko {
 
@@ -64,18 +65,12 @@ void stackAbove(QWidget* box, QWidget* owner) {
     if (onTop) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
-// A box as wide as its title needs in the window manager's title bar: the
-// title in a bold face (as title bars draw it) and room for the icon and
-// three buttons. Qt's own allowance is narrower than openbox's or xfwm4's.
+// A box as wide as its title needs in the window manager's title bar.
 void fitTitle(QMessageBox* box, const QString& title) {
-    QFont f = QApplication::font("QMdiSubWindowTitleBar");
-    f.setBold(true);
-    const QFontMetrics fm(f);
-    const int width = fm.horizontalAdvance(title) + 4 * (fm.height() + 10);
     // Qt sizes the box by its layout's minimum width.
     if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
-        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                      grid->columnCount());
+        grid->addItem(new QSpacerItem(titleRoom(title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(),
+                      0, 1, grid->columnCount());
 }
 
 }  // namespace
@@ -135,6 +130,9 @@ QString QtDialogs::inputBox(const InputBoxCall& call, QWidget* owner) {
     dlg->setTextValue(call.defaultText);
     dlg->setOkButtonText(QStringLiteral("OK"));
     dlg->setCancelButtonText(QStringLiteral("Abbrechen"));
+    // As wide as its title needs, as a message box (see fitTitle).
+    if (QLayout* layout = dlg->layout())
+        layout->addItem(new QSpacerItem(titleRoom(call.title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
     const bool accepted = dlg->exec() == QDialog::Accepted;
     if (!dlg) return {};
     const QString text = accepted ? dlg->textValue() : QString();

@@ -8,8 +8,9 @@
 #include <QScreen>
 #include <QWindowStateChangeEvent>
 
-#include "titlebar.h"
+#include "keyboard.h"
 #include "reach.h"
+#include "titlebar.h"
 
 namespace tiko {
 
@@ -18,6 +19,7 @@ Form::Form(Program& program, const QString& name) : QWidget(nullptr), program_(p
     setAttribute(Qt::WA_QuitOnClose, false);
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("client"));
+    useKeyboardRules();
 }
 
 Form::~Form() {
@@ -273,11 +275,7 @@ void Form::showEvent(QShowEvent* e) {
     // The window is laid out now: controls outside its visible area leave
     // the keyboard's reach before the window takes the focus.
     keepOutOfReach(client_);
-    QWidget* f = focusWidget();
-    if (f && !withinReach(f, client_)) {
-        QWidget::focusNextPrevChild(true);
-        if (focusWidget() == f) f->clearFocus();
-    }
+    moveFocusIntoReach(client_);
 }
 
 bool Form::focusNextPrevChild(bool next) {

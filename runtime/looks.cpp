@@ -4,15 +4,19 @@
 #include <QFont>
 #include <QIconEngine>
 #include <QLibraryInfo>
+#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QTranslator>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 
+#include "controls.h"
 #include "suitelocale.h"
 
 namespace tiko {
@@ -92,6 +96,8 @@ public:
         if (caption) wrapping_ = true;
         QProxyStyle::drawControl(element, option, painter, widget);
         wrapping_ = outer;
+        if (element == CE_PushButton && option->state.testFlag(State_HasFocus) && qobject_cast<const XpButton*>(widget))
+            drawFocusMark(option, painter);
     }
 
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
@@ -114,12 +120,41 @@ public:
     }
 
 private:
+    // The base style marks a focused button by a tint of its outline, which
+    // vanishes on a background of the highlight colour (the blue windows). A
+    // styled button shows a frame inside its edge instead, in the colour that
+    // stands out most from its face.
+    static void drawFocusMark(const QStyleOption* option, QPainter* painter) {
+        const QColor face = option->palette.color(QPalette::Button);
+        QColor mark = option->palette.color(QPalette::ButtonText);
+        for (const QColor& c : {QColor(Qt::black), QColor(Qt::white)})
+            if (contrastRatio(c, face) > contrastRatio(mark, face) && contrastRatio(mark, face) < 4.5) mark = c;
+        const int width = 2;
+        const QRect r = option->rect.adjusted(3, 3, -3, -3);
+        if (r.width() <= 2 * width || r.height() <= 2 * width) return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(QPen(mark, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(r.adjusted(width / 2, width / 2, -width / 2 - 1, -width / 2 - 1));
+        painter->restore();
+    }
+
     mutable bool wrapping_ = false;
 };
 
 constexpr char kApplied[] = "tikoClassicLooks";
 
 }  // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 void applyClassicLooks(QApplication& app) {
     if (app.property(kApplied).toBool()) return;

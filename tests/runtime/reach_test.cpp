@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QWindow>
 
@@ -119,4 +121,122 @@ TEST(Reach, ADesignFocusPolicyComesBackInSight) {
     s.w.below->move(px(150), px(600));
     keepOutOfReach(s.w.client());
     EXPECT_EQ(s.w.below->focusPolicy(), Qt::StrongFocus);
+}
+
+namespace {
+
+// Two pages at one place, the second above the first and hidden at start;
+// beside them a button with another lying above it at the same place, also
+// hidden at start (a page switch), and one a label half covers.
+class Pages : public Form {
+public:
+    explicit Pages(Program& p) : Form(p, QStringLiteral("Pages")) {
+        setClientSizeTwips(6000, 3000);
+        page1 = add<QGroupBox>(QStringLiteral("page1"), nullptr, 150, 150, 3000, 2700);
+        page1->setAutoFillBackground(true);
+        action = button(QStringLiteral("action"), page1, 150, 300);
+        action->setText(QStringLiteral("&Aktion"));
+        QObject::connect(action, &QPushButton::clicked, [this] { ++actionClicks; });
+        page2 = add<QGroupBox>(QStringLiteral("page2"), nullptr, 150, 150, 3000, 2700);
+        page2->setAutoFillBackground(true);
+        tool = button(QStringLiteral("tool"), page2, 150, 300);
+        page2->hide();
+        toTools = button(QStringLiteral("toTools"), nullptr, 3450, 150);
+        back = button(QStringLiteral("back"), nullptr, 3450, 150);
+        back->hide();
+        halfHidden = button(QStringLiteral("halfHidden"), nullptr, 3450, 900);
+        auto* label = add<QLabel>(QStringLiteral("label"), nullptr, 3450, 900, 600, 375);
+        label->setText(QStringLiteral("x"));
+    }
+
+    QPushButton* button(const QString& name, QWidget* parent, int left, int top) {
+        auto* b = add<QPushButton>(name, parent, left, top, 1500, 375);
+        b->setText(name);
+        return b;
+    }
+
+    void showTools(bool on) {
+        page2->setVisible(on);
+        back->setVisible(on);
+    }
+
+    QGroupBox *page1, *page2;
+    QPushButton *action, *tool, *toTools, *back, *halfHidden;
+    int actionClicks = 0;
+};
+
+struct ShownPages {
+    ShownPages() : w(t->form<Pages>()) {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        active = QTest::qWaitForWindowActive(&w);
+    }
+    ~ShownPages() { w.hide(); }
+
+    QSet<QString> round(bool back) {
+        QSet<QString> names;
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(w.windowHandle(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget* f = QApplication::focusWidget();
+            names << (f ? f->objectName() : QStringLiteral("(none)"));
+        }
+        return names;
+    }
+
+    TestProgram t;
+    Pages& w;
+    bool active = false;
+};
+
+}  // namespace
+
+// A page shown over another takes the keyboard from it, and gives it back
+// when it goes; so does a button lying over another.
+TEST(Reach, WhatACoverHidesIsOutOfReachUntilTheCoverGoes) {
+    ShownPages s;
+    ASSERT_TRUE(s.active);
+    const QSet<QString> actions{"action", "toTools", "halfHidden"};
+    const QSet<QString> tools{"tool", "back", "halfHidden"};
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+        s.w.showTools(false);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(s.round(back), actions);
+        s.w.showTools(true);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(withinReach(s.w.action, s.w.client()));
+        EXPECT_FALSE(withinReach(s.w.toTools, s.w.client()));
+        EXPECT_TRUE(withinReach(s.w.halfHidden, s.w.client())) << "a part still shows";
+        EXPECT_EQ(s.round(back), tools);
+    }
+    s.w.showTools(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.w.action->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(s.round(false), actions);
+}
+
+// The focus that sat on a control when a cover came moves on; neither Space,
+// Enter nor its access key reaches the covered control.
+TEST(Reach, ACoveredControlAnswersNoKey) {
+    ShownPages s;
+    ASSERT_TRUE(s.active);
+    s.w.action->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), s.w.action);
+    s.w.showTools(true);
+    // At once, before the rule has caught up with the cover.
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(s.w.action, key);
+    QTest::keyClick(s.w.windowHandle(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(tiko::test::waitFor([&] { return QApplication::focusWidget() != s.w.action; }, 5000));
+    QWidget* f = QApplication::focusWidget();
+    EXPECT_TRUE(f && withinReach(f, s.w.client())) << (f ? f->objectName().toStdString() : "no focus");
+    QTest::keyClick(s.w.windowHandle(), Qt::Key_A, Qt::AltModifier);
+    QTest::qWait(50);
+    EXPECT_EQ(s.w.actionClicks, 0);
+
+    // Uncovered, the access key works again.
+    s.w.showTools(false);
+    QCoreApplication::processEvents();
+    QTest::keyClick(s.w.windowHandle(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(tiko::test::waitFor([&] { return s.w.actionClicks == 1; }, 5000));
 }
