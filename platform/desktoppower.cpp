@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include "dbuserrors.h"
+
 namespace tiko {
 
 namespace {
@@ -17,37 +19,9 @@ const QString kSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 
 QVariant u32(uint v) { return QVariant::fromValue(v); }
 
-bool isTimeout(const QString& error) {
-    return error == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
-           error == QLatin1String("org.freedesktop.DBus.Error.Timeout") ||
-           error == QLatin1String("org.freedesktop.DBus.Error.TimedOut");
-}
-
-// Errors that say nobody is there to ask, or not with this request.
-bool isAbsent(const QString& error) {
-    static const QStringList names = {
-        QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"),
-        QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"),
-        QStringLiteral("org.freedesktop.DBus.Error.Disconnected"),
-        QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
-        QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"),
-        QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface"),
-        QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"),
-    };
-    return names.contains(error);
-}
-
-// Errors that say nobody owns the name.
-bool isMissing(const QString& error) {
-    return error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
-           error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") ||
-           error == QLatin1String("org.freedesktop.DBus.Error.Disconnected");
-}
-
-// The reason part of a failure message ("X ist nicht möglich.\n\nreason").
-QString reasonOf(const QString& message) {
-    const qsizetype cut = message.indexOf(QStringLiteral("\n\n"));
-    return cut < 0 ? message : message.mid(cut + 2);
+// Nobody there to take the request: no service, or none that knows it.
+bool isAbsent(const DBusFailure& f) {
+    return f.unreachable() || f.kind == DBusFailure::NotThere || f.kind == DBusFailure::NotUnderstood;
 }
 
 }  // namespace
@@ -118,7 +92,7 @@ PowerResult DesktopPower::request(PowerAction action, bool force) {
                     QStringLiteral("Die Sitzungsverwaltung der Arbeitsumgebung (%1) hat die Anfrage abgelehnt%2")
                         .arg(m.desktop, why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why);
                 return {PowerResult::Refused,
-                        QStringLiteral("%1 ist nicht möglich.\n\n%2").arg(powerActionName(action), reason)};
+                        QStringLiteral("%1 ist nicht möglich.\n\n%2").arg(powerActionName(action), reason), reason};
             }
         }
     }
@@ -132,11 +106,10 @@ bool DesktopPower::ping(const SessionManager& manager) {
     m.setAutoStartService(false);
     const QDBusMessage reply = bus_.call(m, QDBus::Block, options_.timeoutMs);
     // Any answer, even one that knows no Ping, shows it is alive.
-    return reply.type() == QDBusMessage::ReplyMessage ||
-           (reply.type() == QDBusMessage::ErrorMessage && !isTimeout(reply.errorName()) &&
-            reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") &&
-            reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") &&
-            reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.Disconnected"));
+    if (reply.type() == QDBusMessage::ReplyMessage) return true;
+    if (reply.type() != QDBusMessage::ErrorMessage) return false;
+    const DBusFailure f = dbusFailure(reply);
+    return f.kind != DBusFailure::NoAnswer && !f.unreachable();
 }
 
 DesktopPower::Answer DesktopPower::ask(const SessionManager& manager, const SessionManager::Call& call,
@@ -158,12 +131,12 @@ DesktopPower::Answer DesktopPower::ask(const SessionManager& manager, const Sess
     }
     const QDBusMessage reply = bus_.call(m, QDBus::Block, options_.answerMs);
     if (reply.type() == QDBusMessage::ReplyMessage) return Answer::Accepted;
-    const QString error = reply.errorName();
+    const DBusFailure f = dbusFailure(reply);
     // Alive and still busy: it is ending the session and letting programs have
     // their say, which takes longer than this wait.
-    if (error.isEmpty() || isTimeout(error)) return Answer::Accepted;
-    if (isAbsent(error)) return Answer::Absent;
-    *refusal = reply.errorMessage();
+    if (f.kind == DBusFailure::NoAnswer) return Answer::Accepted;
+    if (isAbsent(f)) return Answer::Absent;
+    *refusal = f.reason;
     return Answer::Refused;
 }
 
@@ -193,21 +166,21 @@ PowerResult DesktopPower::lock() {
         else
             reasons << QStringLiteral("Keine Bildschirmsperre hat auf die Sperranfrage des Systems reagiert.");
     } else {
-        reasons << reasonOf(asked.message);
+        reasons << asked.reason;
     }
 
     if (bus_.isConnected()) {
         QDBusMessage m = QDBusMessage::createMethodCall(kSaver, kSaverPath, kSaver, QStringLiteral("Lock"));
         m.setAutoStartService(false);
         const QDBusMessage reply = bus_.call(m, QDBus::Block, options_.timeoutMs);
-        const QString error = reply.errorName();
         if (reply.type() == QDBusMessage::ReplyMessage) return {};
-        if (isTimeout(error)) {
+        const DBusFailure f = dbusFailure(reply);
+        if (f.kind == DBusFailure::NoAnswer) {
             if (confirmLocked()) return {};
             reasons << QStringLiteral("Der Bildschirmschoner-Dienst antwortet nicht.");
-        } else if (isMissing(error)) {
+        } else if (f.unreachable()) {
             reasons << QStringLiteral("Der Bildschirmschoner-Dienst ist nicht erreichbar.");
-        } else if (isAbsent(error)) {
+        } else if (isAbsent(f)) {
             // There, but without a lock of its own (xscreensaver's helper).
             reasons << QStringLiteral("Der Bildschirmschoner-Dienst kann den Bildschirm nicht sperren.");
         } else {
@@ -238,8 +211,8 @@ PowerResult DesktopPower::lock() {
             reasons << QStringLiteral("„%1“ ist fehlgeschlagen.").arg(shown);
         }
     }
-    return {PowerResult::Refused,
-            QStringLiteral("Der Computer konnte nicht gesperrt werden.\n\n%1").arg(reasons.join(u'\n'))};
+    const QString reason = reasons.join(u'\n');
+    return {PowerResult::Refused, QStringLiteral("Der Computer konnte nicht gesperrt werden.\n\n%1").arg(reason), reason};
 }
 
 }  // namespace tiko

@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include "dbuserrors.h"
+
 namespace tiko {
 
 namespace {
@@ -18,29 +20,6 @@ const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
 const QString kSession = QStringLiteral("org.freedesktop.login1.Session");
 const QString kUser = QStringLiteral("org.freedesktop.login1.User");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
-
-bool isTimeout(const QString& error) {
-    return error == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
-           error == QLatin1String("org.freedesktop.DBus.Error.Timeout") ||
-           error == QLatin1String("org.freedesktop.DBus.Error.TimedOut");
-}
-
-// Errors that say logind itself is out of reach, as opposed to logind
-// answering no.
-bool isUnreachable(const QString& error) {
-    static const QStringList names = {
-        QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"),
-        QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"),
-        QStringLiteral("org.freedesktop.DBus.Error.Disconnected"),
-        QStringLiteral("org.freedesktop.DBus.Error.NoServer"),
-        QStringLiteral("org.freedesktop.DBus.Error.NoNetwork"),
-        QStringLiteral("org.freedesktop.DBus.Error.AddressInUse"),
-        QStringLiteral("org.freedesktop.DBus.Error.BadAddress"),
-        QStringLiteral("org.freedesktop.DBus.Error.Spawn.ServiceNotFound"),
-        QStringLiteral("org.freedesktop.DBus.Error.Spawn.ChildExited"),
-    };
-    return names.contains(error);
-}
 
 QString managerMethod(PowerAction action) {
     switch (action) {
@@ -59,17 +38,18 @@ QString inhibitorKind(PowerAction action) {
 }
 
 PowerResult failure(PowerAction action, PowerResult::Kind kind, const QString& reason) {
-    return {kind, QStringLiteral("%1 ist nicht möglich.\n\n%2").arg(powerActionName(action), reason)};
+    return {kind, QStringLiteral("%1 ist nicht möglich.\n\n%2").arg(powerActionName(action), reason), reason};
 }
 
-PowerResult callFailure(PowerAction action, const QString& error, const QString& text) {
-    if (isTimeout(error))
+PowerResult callFailure(PowerAction action, const DBusFailure& f) {
+    if (f.kind == DBusFailure::NoAnswer)
         return failure(action, PowerResult::TimedOut,
                        QStringLiteral("Die Sitzungsverwaltung des Systems (systemd-logind) antwortet nicht."));
-    if (isUnreachable(error))
+    if (f.unreachable())
         return failure(action, PowerResult::NoService,
                        QStringLiteral("Die Sitzungsverwaltung des Systems (systemd-logind) ist nicht erreichbar."));
-    return failure(action, PowerResult::Refused, QStringLiteral("Das System hat die Anfrage abgelehnt: %1").arg(text));
+    return failure(action, PowerResult::Refused,
+                   QStringLiteral("Das System hat die Anfrage abgelehnt: %1").arg(f.reason));
 }
 
 }  // namespace
@@ -90,11 +70,10 @@ QString powerActionName(PowerAction action) {
 struct LogindPower::Reply {
     bool ok = false;
     QDBusMessage message;
-    QString error;
-    QString text;
+    DBusFailure failure;
 
-    bool unreachable() const { return !ok && isUnreachable(error); }
-    bool timedOut() const { return !ok && isTimeout(error); }
+    bool unreachable() const { return !ok && failure.unreachable(); }
+    bool timedOut() const { return !ok && failure.kind == DBusFailure::NoAnswer; }
 };
 
 LogindPower::LogindPower(QDBusConnection bus, int timeoutMs, int interactiveTimeoutMs)
@@ -104,8 +83,8 @@ LogindPower::Reply LogindPower::call(const QString& path, const QString& interfa
                                      const QList<QVariant>& args, bool interactive) {
     Reply r;
     if (!bus_.isConnected()) {
-        r.error = QStringLiteral("org.freedesktop.DBus.Error.Disconnected");
-        r.text = bus_.lastError().message();
+        r.failure = {DBusFailure::LostBus, QStringLiteral("org.freedesktop.DBus.Error.Disconnected"),
+                     bus_.lastError().message()};
         return r;
     }
     QDBusMessage m = QDBusMessage::createMethodCall(kService, path, interface, method);
@@ -113,11 +92,7 @@ LogindPower::Reply LogindPower::call(const QString& path, const QString& interfa
     m.setInteractiveAuthorizationAllowed(interactive);
     r.message = bus_.call(m, QDBus::Block, interactive ? interactiveTimeoutMs_ : timeoutMs_);
     r.ok = r.message.type() == QDBusMessage::ReplyMessage;
-    if (!r.ok) {
-        r.error = r.message.errorName();
-        r.text = r.message.errorMessage();
-        if (r.error.isEmpty()) r.error = QStringLiteral("org.freedesktop.DBus.Error.NoReply");
-    }
+    if (!r.ok) r.failure = dbusFailure(r.message);
     return r;
 }
 
@@ -131,7 +106,7 @@ PowerResult LogindPower::request(PowerAction action, bool force) {
 
 QString LogindPower::ownSession(PowerAction action, PowerResult* problem) {
     auto fail = [&](const Reply& r) {
-        *problem = callFailure(action, r.error, r.text);
+        *problem = callFailure(action, r.failure);
         return QString();
     };
 
@@ -184,7 +159,7 @@ PowerResult LogindPower::sessionRequest(const QString& method) {
     const QString session = ownSession(action, &failed);
     if (session.isEmpty()) return failed;
     const Reply r = call(session, kSession, method, {});
-    if (!r.ok) return callFailure(action, r.error, r.text);
+    if (!r.ok) return callFailure(action, r.failure);
     return {};
 }
 
@@ -197,7 +172,7 @@ bool LogindPower::sessionLocked() {
 }
 
 PowerResult LogindPower::managerRequest(PowerAction action, bool force) {
-    auto fail = [&](const Reply& r) { return callFailure(action, r.error, r.text); };
+    auto fail = [&](const Reply& r) { return callFailure(action, r.failure); };
 
     if (!force) {
         // logind lets a user override the blocking inhibitors of their own

@@ -10,11 +10,12 @@ namespace tiko {
 enum class PowerAction { LogOff, PowerOff, Reboot, Suspend, Hibernate, Lock };
 
 // The outcome of one request. `message` is a German sentence for the user
-// when the request did not go through.
+// when the request did not go through; `reason` is its part that says why.
 struct PowerResult {
     enum Kind { Done, NoService, Refused, Inhibited, TimedOut };
     Kind kind = Done;
     QString message;
+    QString reason;
     bool ok() const { return kind == Done; }
 };
 

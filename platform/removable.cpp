@@ -16,6 +16,8 @@
 #include <QVariantMap>
 #include <algorithm>
 
+#include "dbuserrors.h"
+
 namespace tiko {
 
 namespace {
@@ -72,28 +74,18 @@ struct Block {
     QString cleartext;      // for an encrypted block: its unlocked volume
 };
 
-bool isTimeout(const QString& error) {
-    return error == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
-           error == QLatin1String("org.freedesktop.DBus.Error.Timeout") ||
-           error == QLatin1String("org.freedesktop.DBus.Error.TimedOut");
-}
-
-ReleaseResult::Kind kindOf(const QString& error) {
-    if (error.isEmpty() || isTimeout(error)) return ReleaseResult::TimedOut;
-    if (error.startsWith(QLatin1String("org.freedesktop.UDisks2.Error.NotAuthorized")) ||
-        error == QLatin1String("org.freedesktop.DBus.Error.AccessDenied"))
-        return ReleaseResult::NotAuthorized;
-    if (error == QLatin1String("org.freedesktop.UDisks2.Error.DeviceBusy")) return ReleaseResult::Busy;
-    if (error == QLatin1String("org.freedesktop.DBus.Error.UnknownObject") ||
-        error == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod") ||
-        error == QLatin1String("org.freedesktop.UDisks2.Error.NotMounted"))
-        return ReleaseResult::Gone;
-    if (error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
-        error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") ||
-        error == QLatin1String("org.freedesktop.DBus.Error.Disconnected") ||
-        error == QLatin1String("org.freedesktop.DBus.Error.NoServer") ||
-        error.startsWith(QLatin1String("org.freedesktop.DBus.Error.Spawn")))
-        return ReleaseResult::NoService;
+ReleaseResult::Kind kindOf(const DBusFailure& f) {
+    switch (f.kind) {
+        case DBusFailure::NoAnswer: return ReleaseResult::TimedOut;
+        case DBusFailure::Denied: return ReleaseResult::NotAuthorized;
+        case DBusFailure::Busy: return ReleaseResult::Busy;
+        case DBusFailure::NotThere:
+        case DBusFailure::NotMounted: return ReleaseResult::Gone;
+        case DBusFailure::NoService:
+        case DBusFailure::LostBus: return ReleaseResult::NoService;
+        case DBusFailure::NotUnderstood:
+        case DBusFailure::Refused: break;
+    }
     return ReleaseResult::Failed;
 }
 
@@ -166,7 +158,10 @@ std::optional<UDisks2Storage::Objects> UDisks2Storage::managedObjects(ReleaseRes
                                                     QStringLiteral("GetManagedObjects"));
     const QDBusMessage reply = bus_.call(m, QDBus::Block, limits_.listMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        if (failure) *failure = {kindOf(reply.errorName()), {}, reply.errorMessage()};
+        if (failure) {
+            const DBusFailure f = dbusFailure(reply);
+            *failure = {kindOf(f), {}, f.reason};
+        }
         return std::nullopt;
     }
     const ObjectMap map = qdbus_cast<ObjectMap>(reply.arguments().constFirst());
@@ -287,11 +282,9 @@ ReleaseResult UDisks2Storage::call(const QString& path, const QString& interface
     const QDBusMessage reply = pending.reply();
     if (reply.type() == QDBusMessage::ReplyMessage) return {};
     // Only an error answer is a refusal; no answer leaves the step open.
-    const QString error = reply.errorName();
-    r.kind = error.isEmpty() || isTimeout(error) || error == QLatin1String("org.freedesktop.DBus.Error.Disconnected")
-                 ? ReleaseResult::NotFinished
-                 : kindOf(error);
-    r.detail = reply.errorMessage();
+    const DBusFailure f = dbusFailure(reply);
+    r.kind = f.kind == DBusFailure::NoAnswer || f.kind == DBusFailure::LostBus ? ReleaseResult::NotFinished : kindOf(f);
+    r.detail = f.reason;
     return r;
 }
 

@@ -3,6 +3,8 @@
 #include <QDBusMessage>
 #include <QProcess>
 
+#include "dbuserrors.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 
@@ -45,7 +47,7 @@ QString DesktopScreenSaver::activate() {
             const QVariant answer = reply.arguments().value(0);
             if (!answer.isValid() || answer.toBool()) return {};
             serviceProblem = QStringLiteral("Der Bildschirmschoner-Dienst hat die Anfrage abgelehnt.");
-        } else if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")) {
+        } else if (dbusFailure(reply).kind == DBusFailure::NoAnswer) {
             serviceProblem = QStringLiteral("Der Bildschirmschoner-Dienst antwortet nicht.");
         } else {
             serviceProblem = QStringLiteral("Der Bildschirmschoner-Dienst ist nicht erreichbar.");

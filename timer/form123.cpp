@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "actiontable.h"
+#include "classicval.h"
 #include "modformini.h"
 #include "timerhelp.h"
 
@@ -150,7 +151,7 @@ QString twoDigits(long long n) {
 // A field's number: its leading number, rounded half to even; values far out
 // of any clock's range are kept out of integer overflow.
 long long fieldNumber(const QString& text) {
-    double v = Form123::leadingNumber(text);
+    double v = classicVal(text);
     if (v > 1e12) v = 1e12;
     if (v < -1e12) v = -1e12;
     return static_cast<long long>(std::nearbyint(v));
@@ -826,34 +827,6 @@ QString Form123::dayTimerProgram(const QString& quarterHour, bool hibernate) {
     QString digits = quarterHour;
     digits.remove(u':');
     return u'\\' + digits + (hibernate ? QStringLiteral("r.exe") : QStringLiteral(".exe"));
-}
-
-double Form123::leadingNumber(const QString& text) {
-    // Blanks, tabs and line feeds are skipped anywhere, as the classic Val does.
-    QString s;
-    for (QChar c : text)
-        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r') s += c;
-    int i = 0;
-    QString num;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) num += s[i++];
-    bool digits = false;
-    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) num += s[i++], digits = true;
-    if (i < s.size() && s[i] == u'.') {
-        num += s[i++];
-        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) num += s[i++], digits = true;
-    }
-    if (!digits) return 0;
-    if (i < s.size() && (s[i] == u'e' || s[i] == u'E' || s[i] == u'd' || s[i] == u'D')) {
-        QString exp = QStringLiteral("e");
-        int j = i + 1;
-        if (j < s.size() && (s[j] == u'+' || s[j] == u'-')) exp += s[j++];
-        bool expDigits = false;
-        while (j < s.size() && s[j].isDigit() && s[j].unicode() < 128) exp += s[j++], expDigits = true;
-        if (expDigits) num += exp;
-    }
-    bool ok = false;
-    const double v = num.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0;
 }
 
 void Form123::Combo9_Click() { Combo11->setVisible(true); }

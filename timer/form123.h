@@ -161,8 +161,6 @@ public:
     static QStringList quarterHours();
     // Day-timer program for a quarter hour: "\0000.exe", or "\0000r.exe" for hibernate.
     static QString dayTimerProgram(const QString& quarterHour, bool hibernate);
-    // Classic Val(): the leading number of a text, 0 when it begins with none.
-    static double leadingNumber(const QString& text);
 
 protected:
     void Form_Load() override;

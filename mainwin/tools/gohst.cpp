@@ -4,6 +4,9 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
+#include <cmath>
+
+#include "classicval.h"
 
 namespace tiko {
 
@@ -41,31 +44,6 @@ QPixmap titlePicture() {
 }
 
 }  // namespace
-
-double leadingNumber(const QString& text) {
-    // Blanks, tabs and line feeds are skipped anywhere, as the classic Val does.
-    QString s;
-    for (QChar c : text)
-        if (c != u' ' && c != u'\t' && c != u'\n') s += c;
-    int i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
-    double value = 0;
-    bool digits = false;
-    for (; i < s.size() && s[i].isDigit() && s[i].unicode() < 128; ++i) {
-        value = value * 10 + (s[i].unicode() - u'0');
-        digits = true;
-    }
-    if (i < s.size() && s[i] == u'.') {
-        double scale = 0.1;
-        for (++i; i < s.size() && s[i].isDigit() && s[i].unicode() < 128; ++i, scale /= 10) {
-            value += (s[i].unicode() - u'0') * scale;
-            digits = true;
-        }
-    }
-    if (!digits) return 0;
-    return negative ? -value : value;
-}
 
 QString signedNumberText(double value) {
     QString s = QString::number(std::abs(value), 'g', 15);
@@ -119,7 +97,7 @@ void Gohst::Form_Load() {
     // Only the width follows the window; the picture keeps its place.
     ignoringErrors([this] { imgTitel->resize(width(), imgTitel->height()); });
     ignoringErrors([this] {
-        const double start = leadingNumber(program().commandLine().left(2));
+        const double start = classicVal(program().commandLine().left(2));
         if (start != 0) Lblcountdown->setText(signedNumberText(start));
     });
     ignoringErrors([this] { CountDown->setEnabled(true); });
@@ -128,7 +106,7 @@ void Gohst::Form_Load() {
 void Gohst::CountDown_Timer() {
     const int seconds = program().clock().time().second();
     if (seconds != lastSeconds_) {
-        const double value = leadingNumber(Lblcountdown->text()) - 1;
+        const double value = classicVal(Lblcountdown->text()) - 1;
         const QString text = signedNumberText(value);
         Lblcountdown->setText(text);
         lblcountdown_Shadow->setText(text);

@@ -43,9 +43,6 @@ private:
     int lastSeconds_ = 0;  // no value compares as 0
 };
 
-// The classic Val on a text: the leading numeric part, blanks ignored, 0 when
-// there is none.
-double leadingNumber(const QString& text);
 // The classic Str of a number: a leading blank in place of the plus sign.
 QString signedNumberText(double value);
 

@@ -175,6 +175,20 @@ TEST_F(LogindPowerTest, ARefusalIsReportedWithLogindsReason) {
     EXPECT_EQ(r.kind, PowerResult::Refused);
     EXPECT_TRUE(r.message.startsWith(QStringLiteral("Neustarten ist nicht möglich.")));
     EXPECT_TRUE(r.message.contains(QStringLiteral("Interactive authentication required."))) << r.message.toStdString();
+    EXPECT_EQ(r.reason, QStringLiteral("Das System hat die Anfrage abgelehnt: Interactive authentication required."));
+    EXPECT_TRUE(r.message.endsWith(QStringLiteral("\n\n") + r.reason)) << r.message.toStdString();
+}
+
+TEST_F(LogindPowerTest, ALogindTheBusCannotStartIsOutOfReachNotARefusal) {
+    ASSERT_TRUE(addMockMethod(conn, kLogin1, kLogin1Path, QStringLiteral("org.freedesktop.login1.Manager"),
+                              QStringLiteral("Reboot"), QStringLiteral("b"), QString(),
+                              QStringLiteral("raise dbus.exceptions.DBusException('Failed to execute program.', "
+                                             "name='org.freedesktop.DBus.Error.Spawn.ExecFailed')")));
+    auto p = power();
+    const PowerResult r = p.request(PowerAction::Reboot, false);
+    EXPECT_EQ(r.kind, PowerResult::NoService);
+    EXPECT_EQ(r.message, QStringLiteral("Neustarten ist nicht möglich.\n\nDie Sitzungsverwaltung des Systems "
+                                        "(systemd-logind) ist nicht erreichbar."));
 }
 
 TEST_F(LogindPowerTest, ASilentServiceTimesOutInsteadOfHanging) {

@@ -103,6 +103,21 @@ TEST_F(ScreenSaverTest, WhenBothFailTheMessageSaysWhy) {
     }
 }
 
+TEST_F(ScreenSaverTest, AServiceThatTimesOutIsSlowNotOutOfReach) {
+    startSaverMock(QStringLiteral("ret = True"));
+    for (const char* name : {"org.freedesktop.DBus.Error.NoReply", "org.freedesktop.DBus.Error.Timeout",
+                             "org.freedesktop.DBus.Error.TimedOut"}) {
+        ASSERT_TRUE(addMockMethod(conn, kSaver, kSaverPath, kSaver, QStringLiteral("SetActive"), QStringLiteral("b"),
+                                  QStringLiteral("b"),
+                                  QStringLiteral("raise dbus.exceptions.DBusException('zu langsam', name='%1')")
+                                      .arg(QString::fromLatin1(name))));
+        DesktopScreenSaver s(conn, 2000, stub(QStringLiteral("exit 3")), QByteArrayLiteral(":9999"));
+        const QString message = s.activate();
+        EXPECT_TRUE(message.contains(QStringLiteral("Der Bildschirmschoner-Dienst antwortet nicht."))) << name;
+        EXPECT_FALSE(message.contains(QStringLiteral("nicht erreichbar."))) << name;
+    }
+}
+
 TEST_F(ScreenSaverTest, LastTheXServersOwnScreenSaverIsSwitchedOn) {
     Xvfb x;
     if (!x.ok()) GTEST_SKIP() << "Xvfb not available";

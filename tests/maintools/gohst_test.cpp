@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "fixture.h"
+#include "classicval.h"
 #include "gohst.h"
 #include "maintenance.h"
 
@@ -210,7 +211,7 @@ TEST(NumberText, ValAndStrAsTheClassicRuntime) {
         {".5", 0.5, " .5"}, {"-.5", -0.5, "-.5"}, {"7a", 7, " 7"}, {"x7", 0, " 0"}, {"+4", 4, " 4"},
     };
     for (const auto& c : cases) {
-        const double v = leadingNumber(QString::fromLatin1(c.text));
+        const double v = classicVal(QString::fromLatin1(c.text));
         EXPECT_DOUBLE_EQ(v, c.value) << c.text;
         EXPECT_EQ(signedNumberText(v), QString::fromLatin1(c.str)) << c.text;
     }

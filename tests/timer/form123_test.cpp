@@ -765,15 +765,6 @@ TEST(DayTimerNames, NinetySixQuarterHoursAndTheirPrograms) {
     EXPECT_EQ(Form123::dayTimerProgram("23:45", true), "\\2345r.exe");
 }
 
-TEST(ValReading, LeadingNumberOrZero) {
-    struct Case {
-        const char* text;
-        double value;
-    } cases[] = {{"12", 12}, {"12abc", 12}, {"abc", 0}, {"", 0}, {" 7", 7}, {"-3", -3}, {"1.5", 1.5},
-                 {"2 4", 24}, {"1e2", 100}, {"+5x", 5}, {".5", 0.5}, {"-", 0}, {"1e999", 0}};
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(Form123::leadingNumber(c.text), c.value) << c.text;
-}
-
 TEST_F(Timer123, DayTimerActivation) {
     struct Case {
         const char* time;
