@@ -311,6 +311,31 @@ QString quoteArgument(const QString& text) {
     return out + u'"';
 }
 
+bool isUtf8(const QByteArray& bytes) { return QString::fromUtf8(bytes).toUtf8() == bytes; }
+
+namespace {
+
+// The bytes of a file name that is not UTF-8, as the inside of a quoted word.
+QString escapedBytes(const QByteArray& bytes, bool variables) {
+    QString out;
+    for (const char ch : bytes) {
+        const uchar u = uchar(ch);
+        if (u >= 0x80) out += QStringLiteral("\\x%1").arg(u, 2, 16, QChar(u'0'));
+        else if (variables) out += quoteArgument(QString(QChar(u))).mid(1).chopped(1);
+        else if (u == '%') out += QStringLiteral("%%");
+        else out += QChar(u);
+    }
+    return out;
+}
+
+}  // namespace
+
+QString quotePath(const QString& path) {
+    const QByteArray bytes = localBytes(path);
+    if (isUtf8(bytes)) return quoteArgument(path);
+    return u'"' + escapedBytes(bytes, true) + u'"';
+}
+
 bool isPlainExecutable(const QString& path) {
     if (!path.startsWith(u'/') || path.size() > 4000) return false;
     if (QDir::cleanPath(path) != path) return false;
@@ -323,7 +348,12 @@ bool isPlainExecutable(const QString& path) {
 
 QString forProgram(const QString& program, const QStringList& arguments) {
     QStringList words;
-    if (isPlainExecutable(program)) {
+    const QByteArray bytes = localBytes(program);
+    const bool utf8 = isUtf8(bytes);
+    if (!utf8 && isPlainExecutable(QString::fromLatin1(bytes))) {
+        // systemd takes C escapes in the executable's place as well.
+        words << u'"' + escapedBytes(bytes, false) + u'"';
+    } else if (utf8 && isPlainExecutable(program)) {
         // In the executable's place systemd expands specifiers but no
         // variables: only "%" needs doubling.
         QString p = program;
@@ -331,9 +361,9 @@ QString forProgram(const QString& program, const QStringList& arguments) {
         words << u'"' + p + u'"';
     } else {
         words << QStringLiteral("/bin/sh") << QStringLiteral("-c") << quoteArgument(QStringLiteral("exec \"$@\""))
-              << QStringLiteral("qorplan") << quoteArgument(program);
+              << QStringLiteral("qorplan") << quotePath(program);
     }
-    for (const QString& a : arguments) words << quoteArgument(a);
+    for (const QString& a : arguments) words << quotePath(a);
     return words.join(u' ');
 }
 
@@ -451,7 +481,7 @@ QStringList systemUserUnitFolders() {
 
 TaskRunContext TaskRunContext::current() {
     TaskRunContext c;
-    c.workingFolder = QCoreApplication::applicationDirPath();
+    c.workingFolder = runningProgramFolder();
     c.display = qEnvironmentVariable("DISPLAY");
     c.waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
     c.xauthority = qEnvironmentVariable("XAUTHORITY");
@@ -496,7 +526,7 @@ SystemdTaskScheduler::SystemdTaskScheduler(Options o)
     : folder_(o.folder.isEmpty() ? userUnitFolder() : o.folder),
       systemFolders_(o.systemFolders ? *o.systemFolders : systemUserUnitFolders()),
       runner_(o.runner ? o.runner : SystemctlRunner(runSystemctlUser)),
-      idleWatcher_(o.idleWatcher.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/qoridle")
+      idleWatcher_(o.idleWatcher.isEmpty() ? runningProgramFolder() + QStringLiteral("/qoridle")
                                            : o.idleWatcher),
       context_(o.context),
       sheet_(o.sheet ? o.sheet : TaskSheetRunner(runTaskSettingsSheet)),
@@ -846,14 +876,21 @@ const QString kDisplayScript = QStringLiteral(
     "[ -z \"$QORPLAN_WAYLAND_DISPLAY\" ] || export WAYLAND_DISPLAY=\"$QORPLAN_WAYLAND_DISPLAY\"; "
     "[ -z \"$QORPLAN_XAUTHORITY\" ] || export XAUTHORITY=\"$QORPLAN_XAUTHORITY\"; fi; ");
 const QString kFolderScript = QStringLiteral("cd \"$QORPLAN_FOLDER\" || exit 200; ");
+// A folder that is not UTF-8 fits neither WorkingDirectory= nor a variable
+// (systemd takes only UTF-8 there): it goes as the script's first argument.
+const QString kFolderArgumentScript = QStringLiteral("cd \"$1\" || exit 200; shift; ");
 
 }  // namespace
 
 TaskCommand TaskCommand::forProgram(const QString& program, const TaskRunContext& c) {
     TaskCommand cmd;
     QString script;
+    bool folderArgument = false;
     if (!c.workingFolder.isEmpty()) {
-        if (isPlainFolder(c.workingFolder)) cmd.workingFolder = c.workingFolder;
+        if (!execline::isUtf8(localBytes(c.workingFolder))) {
+            folderArgument = true;
+            script += kFolderArgumentScript;
+        } else if (isPlainFolder(c.workingFolder)) cmd.workingFolder = c.workingFolder;
         else if (environmentAssignment(QStringLiteral("QORPLAN_FOLDER"), c.workingFolder)) {
             cmd.environment << qMakePair(QStringLiteral("QORPLAN_FOLDER"), c.workingFolder);
             script += kFolderScript;
@@ -872,7 +909,9 @@ TaskCommand TaskCommand::forProgram(const QString& program, const TaskRunContext
     if (script.isEmpty()) cmd.arguments << program;
     else
         cmd.arguments << QStringLiteral("/bin/sh") << QStringLiteral("-c") << script + QStringLiteral("exec \"$@\"")
-                      << QStringLiteral("qorplan") << program;
+                      << QStringLiteral("qorplan");
+    if (folderArgument) cmd.arguments << c.workingFolder;
+    if (!script.isEmpty()) cmd.arguments << program;
     return cmd;
 }
 
@@ -962,16 +1001,19 @@ QString SystemdTaskScheduler::serviceUnitText(const TaskData& d, const TaskRunCo
     if (cmd.arguments.size() == 1) {
         l << QStringLiteral("ExecStart=") + execline::forProgram(d.program);
     } else {
-        // The script and the program quoted; the fixed words as they stand.
+        // The script and the paths quoted; the fixed words as they stand.
         QStringList words;
         for (int i = 0; i < cmd.arguments.size(); ++i)
-            words << (i == 2 || i == 4 ? execline::quoteArgument(cmd.arguments.at(i)) : cmd.arguments.at(i));
+            words << (i == 2 ? execline::quoteArgument(cmd.arguments.at(i))
+                      : i >= 4 ? execline::quotePath(cmd.arguments.at(i))
+                               : cmd.arguments.at(i));
         l << QStringLiteral("ExecStart=") + words.join(u' ');
     }
     l << QString();
 
     l << QStringLiteral("[X-Qorplan]") << QStringLiteral("Name=") + encodeValue(d.name)
-      << QStringLiteral("Program=") + encodeValue(d.program) << QStringLiteral("Comment=") + encodeValue(d.comment)
+      << QStringLiteral("Program=") + QString::fromLatin1(localBytes(d.program).toPercentEncoding())
+      << QStringLiteral("Comment=") + encodeValue(d.comment)
       << QStringLiteral("Parameters=") + encodeValue(d.parameters)
       << QStringLiteral("Creator=") + encodeValue(d.creator) << QStringLiteral("Account=") + encodeValue(d.account)
       << QStringLiteral("Flags=%1").arg(d.flags);
@@ -1012,10 +1054,17 @@ QString SystemdTaskScheduler::idleWatcherUnitText(const QString& program, const 
     l << QStringLiteral("[Service]") << QStringLiteral("Type=simple");
     // Like every program the suite starts: in the program folder.
     QString programFolder = QFileInfo(program).absolutePath();
-    if (isPlainFolder(programFolder))
-        l << QStringLiteral("WorkingDirectory=-") + programFolder.replace(u'%', QStringLiteral("%%"));
-    l << QStringLiteral("ExecStart=") + execline::forProgram(program, {folder})
-      << QStringLiteral("Restart=on-failure") << QStringLiteral("RestartSec=30") << QString();
+    if (!execline::isUtf8(localBytes(programFolder))) {
+        const QStringList words{execline::quoteArgument(kFolderArgumentScript + QStringLiteral("exec \"$@\"")),
+                                QStringLiteral("qorplan"), execline::quotePath(programFolder),
+                                execline::quotePath(program), execline::quotePath(folder)};
+        l << QStringLiteral("ExecStart=/bin/sh -c ") + words.join(u' ');
+    } else {
+        if (isPlainFolder(programFolder))
+            l << QStringLiteral("WorkingDirectory=-") + programFolder.replace(u'%', QStringLiteral("%%"));
+        l << QStringLiteral("ExecStart=") + execline::forProgram(program, {folder});
+    }
+    l << QStringLiteral("Restart=on-failure") << QStringLiteral("RestartSec=30") << QString();
     l << QStringLiteral("[Install]") << QStringLiteral("WantedBy=default.target");
     return l.join(u'\n') + u'\n';
 }
@@ -1026,7 +1075,8 @@ std::optional<TaskData> SystemdTaskScheduler::readPlannerService(const QString& 
     TaskData d;
     d.name = decodeValue(f.value(kSection, QStringLiteral("Name")));
     if (d.name.isEmpty()) return std::nullopt;
-    d.program = decodeValue(f.value(kSection, QStringLiteral("Program")));
+    // The program's name as its bytes: a folder that is not UTF-8 comes back too.
+    d.program = localPath(QByteArray::fromPercentEncoding(f.value(kSection, QStringLiteral("Program")).toLatin1()));
     d.comment = decodeValue(f.value(kSection, QStringLiteral("Comment")));
     d.parameters = decodeValue(f.value(kSection, QStringLiteral("Parameters")));
     d.creator = decodeValue(f.value(kSection, QStringLiteral("Creator")));
@@ -1075,12 +1125,6 @@ void SystemdTaskScheduler::saveTask(TaskData& d) {
         raise(70, QStringLiteral("\"%1\" wurde nicht mit dem Taskplaner angelegt; seine Einstellungen werden hier "
                                  "nicht geändert.")
                       .arg(d.name));
-    // A unit file holds UTF-8 only: a program in a folder whose name is not
-    // UTF-8 cannot be named there, and no task is made that would start
-    // something else.
-    if (const QByteArray program = localBytes(d.program); QString::fromUtf8(program).toUtf8() != program)
-        raise(75, QStringLiteral("Der Pfad von \"%1\" ist kein UTF-8 und kann in einem geplanten Task nicht stehen.")
-                      .arg(d.program.section(u'/', -1)));
     scan();
     const Entry* e = find(d.name);
     const QString base = e && e->planner ? e->base : unitname::forTask(d.name);

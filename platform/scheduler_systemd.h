@@ -67,6 +67,11 @@ namespace execline {
 // and "$" as "$$", so that nothing in it is read as a specifier, a
 // variable or a separator.
 QString quoteArgument(const QString& text);
+// One argument that names a file, quoted as quoteArgument does; a file name
+// that is not UTF-8 goes as its bytes, each byte outside ASCII as "\xNN",
+// which systemd puts back as that byte.
+QString quotePath(const QString& path);
+bool isUtf8(const QByteArray& bytes);
 // An executable path that systemd takes as it stands once quoted (absolute,
 // normalised, without quotes, backslashes or control characters).
 bool isPlainExecutable(const QString& path);

@@ -25,6 +25,8 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <sys/wait.h>
+#include <vector>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
@@ -1090,6 +1092,187 @@ TEST(RunContext, TheCommandFindsItsFolderAndTheDisplayOnlyWhereTheManagerHasNone
     }
 }
 
+// ------------------------------------------------------------ folders that are not UTF-8
+
+// The words of an ExecStart= value as systemd makes them: quotes gone, C
+// escapes put back as bytes, "%%" and "$$" as one.
+QList<QByteArray> execWords(const QString& value) {
+    const QByteArray line = value.toUtf8();
+    QList<QByteArray> words;
+    QByteArray word;
+    bool inWord = false;
+    char quote = 0;
+    for (int i = 0; i < line.size(); ++i) {
+        const char c = line.at(i);
+        if (!quote && (c == ' ' || c == '\t')) {
+            if (inWord) words << word;
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        inWord = true;
+        if (!quote && (c == '"' || c == '\'')) quote = c;
+        else if (quote && c == quote) quote = 0;
+        else if ((c == '%' || c == '$') && i + 1 < line.size() && line.at(i + 1) == c) word += line.at(i++);
+        else if (c == '\\' && i + 1 < line.size()) {
+            const char n = line.at(++i);
+            if (n == 'n') word += '\n';
+            else if (n == 't') word += '\t';
+            else if (n == 'x') {
+                word += char(line.mid(i + 1, 2).toInt(nullptr, 16));
+                i += 2;
+            } else word += n;
+        } else word += c;
+    }
+    if (inWord) words << word;
+    return words;
+}
+
+// Starts a service unit's command as the manager would, from "/" or from
+// its WorkingDirectory=, and waits for it; the exit status.
+int runServiceCommand(const QString& unitText) {
+    const UnitFile f = UnitFile::parse(unitText);
+    QString folder = f.value(QStringLiteral("Service"), QStringLiteral("WorkingDirectory"));
+    if (folder.startsWith(u'-')) folder.remove(0, 1);
+    folder.replace(QStringLiteral("%%"), QStringLiteral("%"));
+    const QByteArray cwd = folder.isEmpty() ? QByteArray("/") : folder.toUtf8();
+    const QList<QByteArray> words = execWords(f.value(QStringLiteral("Service"), QStringLiteral("ExecStart")));
+    if (words.isEmpty()) return -1;
+    std::vector<char*> argv;
+    for (const QByteArray& w : words) argv.push_back(const_cast<char*>(w.constData()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(cwd.constData()) == 0) ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A program in a folder named in Latin-1: the unit names it by its bytes
+// in C escapes, the task reads back with the same program, and what the
+// manager would run starts it in the program folder.
+TEST(OddBytes, AProgramInAFolderThatIsNotUtf8IsPlannedReadBackAndStarts) {
+    Backend b;
+    const QByteArray root = QFile::encodeName(b.dir.path());
+    const QByteArray folder = root + "/Gr\xe4" "fe 100%";
+    const QByteArray settings = root + "/Einst\xe4llungen";
+    // Qt cannot name these to remove them with the test's folder.
+    struct Cleanup {
+        QByteArray folder, settings;
+        ~Cleanup() {
+            for (const char* name : {"/qortimer", "/qoridle"}) ::unlink((folder + name).constData());
+            ::rmdir(folder.constData());
+            ::rmdir(settings.constData());
+        }
+    } cleanup{folder, settings};
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir(settings.constData(), 0755), 0);
+    const QByteArray report = root + "/bericht";
+    // Writes where it runs, its own name and its arguments.
+    for (const char* name : {"/qortimer", "/qoridle"}) {
+        const QByteArray file = folder + name;
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0755);
+        ASSERT_GE(fd, 0);
+        const QByteArray script = "#!/bin/sh\n{ pwd -P; printf '%s\\n' \"$0\" \"$@\"; } > '" + report + "'\n";
+        ASSERT_EQ(::write(fd, script.constData(), size_t(script.size())), script.size());
+        ::close(fd);
+    }
+    const QString program = localPath(folder + "/qortimer");
+    b.make(QStringLiteral("Latin"), program, TriggerDaily);
+
+    const QString base = unitname::forTask(QStringLiteral("Latin"));
+    QFile raw(b.unitPath(base + ".service"));
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray bytes = raw.readAll();
+    EXPECT_EQ(QString::fromUtf8(bytes).toUtf8(), bytes) << "a unit file stays UTF-8";
+    const QString text = QString::fromUtf8(bytes);
+    EXPECT_TRUE(text.contains(QStringLiteral("\nExecStart=\"") + QString::fromUtf8(root) +
+                              QStringLiteral("/Gr\\xe4fe 100%%/qortimer\"\n")))
+        << text;
+
+    // The task's own record holds the bytes, not a name only this process knows.
+    EXPECT_TRUE(text.contains(QStringLiteral("\nProgram=") +
+                              QString::fromLatin1((folder + "/qortimer").toPercentEncoding()) + u'\n'))
+        << text;
+    EXPECT_FALSE(text.contains(QStringLiteral("/proc/self/fd/"))) << text;
+    // Read back: the same bytes.
+    b.sched->refresh();
+    EXPECT_EQ(b.sched->enumerate(), QStringList{QStringLiteral("Latin")});
+    const auto task = b.sched->item(QStringLiteral("Latin"));
+    EXPECT_EQ(localBytes(task->program()), folder + "/qortimer");
+    task->propertyPages(nullptr);  // the sheet is cancelled
+    ASSERT_EQ(b.sheetSeen.size(), 1);
+    EXPECT_EQ(localBytes(b.sheetSeen[0].program), folder + "/qortimer");
+    // Saved again unchanged, it is written byte for byte as before.
+    task->save();
+    QFile again(b.unitPath(base + ".service"));
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), bytes);
+
+    // What the manager runs, with the program folder and the idle watcher
+    // in that folder too: each starts the stub there.
+    TaskData d;
+    d.name = QStringLiteral("Latin");
+    d.program = program;
+    const QString programFolder = localPath(folder);
+    const QString unitFolder = localPath(settings);
+    const struct {
+        const char* what;
+        QString text;
+        QByteArray expected;
+    } cases[] = {
+        {"saved unit", text, root + "/bin\n" + folder + "/qortimer\n"},
+        {"program folder not UTF-8",
+         SystemdTaskScheduler::serviceUnitText(d, {programFolder, {}, {}, {}}),
+         folder + "\n" + folder + "/qortimer\n"},
+        {"with a display", SystemdTaskScheduler::serviceUnitText(d, {programFolder, QStringLiteral(":5"), {}, {}}),
+         folder + "\n" + folder + "/qortimer\n"},
+        {"idle watcher",
+         SystemdTaskScheduler::idleWatcherUnitText(programFolder + QStringLiteral("/qoridle"), unitFolder),
+         folder + "\n" + folder + "/qoridle\n" + settings + "\n"},
+    };
+    QDir().mkpath(b.dir.filePath(QStringLiteral("bin")));
+    for (const auto& c : cases) {
+        ::unlink(report.constData());
+        const QByteArray unit = c.text.toUtf8();
+        EXPECT_EQ(QString::fromUtf8(unit).toUtf8(), unit) << c.what;
+        EXPECT_FALSE(c.text.contains(QStringLiteral("/proc/self/fd/"))) << c.what << "\n" << c.text;
+        EXPECT_FALSE(c.text.contains(QStringLiteral("WorkingDirectory=-") + QString::fromUtf8(folder)))
+            << c.what << "\n" << c.text;
+        EXPECT_EQ(runServiceCommand(c.text), 0) << c.what << "\n" << c.text;
+        QFile out(QFile::decodeName(report));
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly)) << c.what;
+        EXPECT_EQ(out.readAll(), c.expected) << c.what << "\n" << c.text;
+
+        // The manager reads it so: it finds the program that is there, and
+        // not one that is not.
+        if (!haveAnalyze()) continue;
+        const QString file = b.dir.filePath(QStringLiteral("verify/probe.service"));
+        QDir().mkpath(QFileInfo(file).path());
+        for (const bool present : {true, false}) {
+            QFile u(file);
+            ASSERT_TRUE(u.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            u.write(present ? unit : QString(c.text).replace(QStringLiteral("\\xe4fe"), QStringLiteral("\\xe5fe")).toUtf8());
+            u.close();
+            auto r = runTool(QStringLiteral("systemd-analyze"), {QStringLiteral("verify"), file});
+            ASSERT_TRUE(r);
+            if (r->second.contains(QStringLiteral("Failed to initialize manager")))
+                break;  // no manager to verify with here
+            // Through the shell the path is an argument, which the manager
+            // does not look at.
+            if (present || c.text.contains(QStringLiteral("\nExecStart=/bin/sh"))) {
+                EXPECT_EQ(r->first, 0) << c.what << "\n" << r->second;
+            } else {
+                EXPECT_NE(r->first, 0) << c.what << "\n" << r->second;
+                EXPECT_TRUE(r->second.contains(QStringLiteral("not executable"))) << r->second;
+            }
+        }
+    }
+}
+
 // ------------------------------------------------------------ refused saves
 
 TEST(RefusedSave, LeavesNoTaskBehindAndSaysWhyInGerman) {
@@ -1115,23 +1298,6 @@ TEST(RefusedSave, LeavesNoTaskBehindAndSaysWhyInGerman) {
         b.sched->refresh();
         EXPECT_EQ(b.sched->enumerate(), QStringList{QStringLiteral("Bleibt")}) << verb;
     }
-}
-
-// A program whose path is not UTF-8 (a Latin-1 "ä" in its folder) cannot
-// be named in a unit: the save is refused with a German reason, no file is
-// written.
-TEST(RefusedSave, AProgramPathThatIsNotUtf8MakesNoTask) {
-    Backend b;
-    const QByteArray folder = QFile::encodeName(b.dir.path()) + "/Gr\xe4" "fe";
-    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
-    try {
-        b.make(QStringLiteral("Latin"), localPath(folder) + QStringLiteral("/qortimer"), TriggerDaily);
-        ADD_FAILURE() << "the save must fail";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.number, 75);
-        EXPECT_TRUE(e.description.contains(QStringLiteral("kein UTF-8"))) << e.description;
-    }
-    EXPECT_TRUE(b.files().isEmpty());
 }
 
 TEST(RefusedSave, AChangeTheManagerRefusesLeavesTheTaskAsItWas) {
