@@ -7,6 +7,7 @@
 int main(int argc, char** argv) {
     tiko::actions::allowRunningWithoutDisplay();
     QApplication app(argc, argv);
-    tiko::Program program(tiko::processInfo(QStringLiteral(ACTION_FILE), QStringLiteral(ACTION_TITLE), {11, 0, 70}));
+    tiko::Program program(
+        tiko::processInfo(QStringLiteral(ACTION_FILE), QStringLiteral(ACTION_TITLE), tiko::suiteVersion()));
     return tiko::actions::runPower(program, tiko::PowerAction::ACTION_KIND, ACTION_FORCE);
 }

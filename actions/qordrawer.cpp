@@ -6,6 +6,7 @@
 int main(int argc, char** argv) {
     tiko::actions::allowRunningWithoutDisplay();
     QApplication app(argc, argv);
-    tiko::Program program(tiko::processInfo(QStringLiteral("qordrawer.exe"), QStringLiteral("CD-Laufwerke"), {11, 0, 70}));
+    tiko::Program program(
+        tiko::processInfo(QStringLiteral("qordrawer.exe"), QStringLiteral("CD-Laufwerke"), tiko::suiteVersion()));
     return tiko::actions::runDrawer(program);
 }

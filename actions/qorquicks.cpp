@@ -6,6 +6,6 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     tiko::Program program(
-        tiko::processInfo(QStringLiteral("qorquicks.exe"), QStringLiteral("Schnellstartleiste"), {11, 0, 70}));
+        tiko::processInfo(QStringLiteral("qorquicks.exe"), QStringLiteral("Schnellstartleiste"), tiko::suiteVersion()));
     return program.exitCode();
 }

@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    tiko::Program program(tiko::processInfo(QStringLiteral("qorrunner.exe"), QStringLiteral("Taskleiste"), {11, 0, 70}));
+    tiko::Program program(
+        tiko::processInfo(QStringLiteral("qorrunner.exe"), QStringLiteral("Taskleiste"), tiko::suiteVersion()));
     return program.exitCode();
 }

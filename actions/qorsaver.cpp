@@ -5,6 +5,7 @@
 int main(int argc, char** argv) {
     tiko::actions::allowRunningWithoutDisplay();
     QApplication app(argc, argv);
-    tiko::Program program(tiko::processInfo(QStringLiteral("qorsaver.exe"), QStringLiteral("Bildschirmschoner"), {11, 0, 70}));
+    tiko::Program program(
+        tiko::processInfo(QStringLiteral("qorsaver.exe"), QStringLiteral("Bildschirmschoner"), tiko::suiteVersion()));
     return tiko::actions::runScreenSaver(program);
 }

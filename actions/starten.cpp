@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    tiko::Program program(tiko::processInfo(QStringLiteral("starten.exe"), QStringLiteral("Starten"), {11, 0, 70}));
+    tiko::Program program(
+        tiko::processInfo(QStringLiteral("starten.exe"), QStringLiteral("Starten"), tiko::suiteVersion()));
     return program.exitCode();
 }

@@ -5,6 +5,7 @@
 
 int main(int argc, char** argv) {
     tiko::Application app(argc, argv);
-    tiko::Program program(tiko::processInfo(QStringLiteral("quorvel.exe"), QStringLiteral("quorvel"), {11, 0, 70}));
+    tiko::Program program(
+        tiko::processInfo(QStringLiteral("quorvel.exe"), QStringLiteral("quorvel"), tiko::suiteVersion()));
     return program.run<tiko::quorvex>();
 }

@@ -47,9 +47,10 @@ public:
     bool openUrl(const QString& address, const QString& workingDirectory) override;
 };
 
-// Records starts. A start fails where the file does not exist and is
-// executable, unless checkFiles is off; paths in `missing` always fail, as
-// missing files.
+// Records starts. Paths or file names in `missing` always fail, as missing
+// files, and a start by descriptor fails for what is no regular file. With
+// checkFiles on, a start also fails where the file is not there, is no
+// regular file or may not be run.
 class FakeLauncher : public Launcher {
 public:
     struct Start {

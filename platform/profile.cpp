@@ -109,10 +109,6 @@ struct Lines {
         ends.insert(at, QStringLiteral("\r\n"));
     }
     void append(const QString& line) { insert(int(lines.size()), line); }
-    void remove(int from, int to) {
-        lines.erase(lines.begin() + from, lines.begin() + to);
-        ends.erase(ends.begin() + from, ends.begin() + to);
-    }
 };
 
 Lines load(const QString& path) {
@@ -298,27 +294,6 @@ bool writeStrings(const QString& section, const QList<QPair<QString, QString>>& 
     Lines l = load(path);
     if (!l.exists && pathTaken(path)) return false;  // there but unreadable
     for (const auto& [key, value] : entries) setValue(l, section, key, value);
-    return save(path, l);
-}
-
-bool deleteKey(const QString& section, const QString& key, const QString& path) {
-    const FileLock lock(path, true);
-    Lines l = load(path);
-    const int header = findSection(l.lines, section);
-    if (header < 0) return l.exists;
-    const int at = findKey(l.lines, header, key);
-    if (at < 0) return true;
-    l.remove(at, at + 1);
-    return save(path, l);
-}
-
-bool deleteSection(const QString& section, const QString& path) {
-    const FileLock lock(path, true);
-    Lines l = load(path);
-    const int header = findSection(l.lines, section);
-    if (header < 0) return l.exists;
-    const int end = sectionEnd(l.lines, header);
-    l.remove(header, end);
     return save(path, l);
 }
 

@@ -45,8 +45,4 @@ bool writeStrings(const QString& section, const QList<QPair<QString, QString>>& 
 // file. A lock not let go within a few seconds is passed over, so that a
 // hung holder cannot stop a program.
 
-// Removes one key, or a whole section.
-bool deleteKey(const QString& section, const QString& key, const QString& path);
-bool deleteSection(const QString& section, const QString& path);
-
 }  // namespace tiko::profile

@@ -80,11 +80,6 @@ QStringList shownList(const QStringList& paths) {
     return out;
 }
 
-bool isRealFolder(const fs::path& p) {
-    std::error_code ec;
-    return fs::symlink_status(p, ec).type() == fs::file_type::directory && !ec;
-}
-
 // Empties one trash folder (its files and info folders and the size cache).
 // False when there is no such trash. A trash whose own folders are symbolic
 // links or no folders is damaged: nothing in it is touched.

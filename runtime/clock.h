@@ -34,7 +34,6 @@ public:
     void set(const QDateTime& t) { now_ = t; }
     void setTime(const QTime& t) { now_.setTime(t); }
     void advance(qint64 milliseconds) { now_ = now_.addMSecs(milliseconds); }
-    int sleeps = 0;
 
 private:
     QDateTime now_;

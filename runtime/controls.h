@@ -18,16 +18,11 @@ public:
     explicit Label(QWidget* parent = nullptr) : QLabel(parent) { setWordWrap(true); }
 signals:
     void clicked();
-    void doubleClicked();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
         QLabel::mouseReleaseEvent(e);
-    }
-    void mouseDoubleClickEvent(QMouseEvent* e) override {
-        emit doubleClicked();
-        QLabel::mouseDoubleClickEvent(e);
     }
 };
 

@@ -56,8 +56,7 @@ public:
     // Shows a loaded window: restores it when minimised, raises and activates
     // it. The first window of a program started minimised shows minimised.
     void show();
-    void showModal();   // blocks until the window hides or unloads
-    void hideForm() { hide(); emit modalDone(); }
+    void showModal();   // blocks until the window unloads
     // Runs query-unload and unload; either may cancel. Returns true when the
     // window is gone.
     bool unload(UnloadMode mode = UnloadMode::FormCode);
@@ -96,7 +95,6 @@ public:
     void setControlBox(bool on);
     bool controlBox() const { return controlBox_; }
     void setWindowManagerClose(WindowManagerClose rule) { wmClose_ = rule; }
-    WindowManagerClose windowManagerClose() const { return wmClose_; }
     void setCenterOnScreen(bool on) { center_ = on; }
     // The first row of the menu bar. The bar wraps onto further rows where
     // its menus do not fit the window's width, as the classic menu bar does.

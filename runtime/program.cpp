@@ -227,6 +227,8 @@ int Program::exec() {
     return exitCode_;
 }
 
+Version suiteVersion() { return {TIKO_VERSION_MAJOR, TIKO_VERSION_MINOR, TIKO_VERSION_PATCH}; }
+
 ProgramInfo processInfo(const QString& fileName, const QString& title, Version version) {
     ProgramInfo info;
     info.fileName = fileName;

@@ -50,7 +50,6 @@ public:
     const Version& version() const { return info_.version; }
     const QString& programFolder() const { return info_.programFolder; }
     const QString& commandLine() const { return info_.commandLine; }
-    void setCommandLine(const QString& c) { info_.commandLine = c; }
     bool interactive() const { return info_.interactive; }
 
     Services& services() { return services_; }
@@ -196,6 +195,9 @@ private:
 // A program's file name as it lies in the program folder: a trailing ".exe"
 // (any case) dropped.
 QString withoutExe(const QString& fileName);
+
+// The suite's version, as the build's project() names it.
+Version suiteVersion();
 
 // Builds the information of the running process: program folder from the
 // executable, command line from the arguments.

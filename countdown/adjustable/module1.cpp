@@ -15,15 +15,8 @@ void SetTransparency(WindowEffects& effects, QWidget* hWnd, quint8 bAlpha) {
     effects.setLayeredWindowAttributes(hWnd, 0, bAlpha, LWA_ALPHA);
 }
 
-void SetTransparency(QWidget* hWnd, quint8 bAlpha) {
-    if (!hWnd) return;
-    Program* program = nullptr;
-    if (auto* form = dynamic_cast<Form*>(hWnd->window())) program = &form->program();
-    if (!program) program = Program::current();
-    if (program)
-        SetTransparency(program->services().get<WindowEffects>(), hWnd, bAlpha);
-    else
-        SetTransparency(*WindowEffects::createDefault(), hWnd, bAlpha);
+void SetTransparency(Form* hWnd, quint8 bAlpha) {
+    SetTransparency(hWnd->program().services().get<WindowEffects>(), hWnd, bAlpha);
 }
 
 }  // namespace tiko::adjustable

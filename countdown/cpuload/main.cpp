@@ -8,7 +8,8 @@ int main(int argc, char** argv) {
     const tiko::cpuload::Build* build = tiko::cpuload::buildOf(QStringLiteral(TIKO_CPULOAD_PROGRAM));
     if (!build) return 2;
     tiko::Program program(
-        tiko::processInfo(build->program + QStringLiteral(".exe"), QStringLiteral("ruvolaaktion"), {11, 0, 70}));
+        tiko::processInfo(build->program + QStringLiteral(".exe"), QStringLiteral("ruvolaaktion"),
+                          tiko::suiteVersion()));
     // When the session ends, the window unloads as it does when closed, so
     // its state is saved.
     tiko::unloadWhenSessionEnds(program);

@@ -6,6 +6,7 @@
 int main(int argc, char** argv) {
     tiko::actions::allowRunningWithoutDisplay();
     QApplication app(argc, argv);
-    tiko::Program program(tiko::processInfo(QStringLiteral("abmelden.exe"), QStringLiteral("Abmelden"), {11, 0, 70}));
+    tiko::Program program(
+        tiko::processInfo(QStringLiteral("abmelden.exe"), QStringLiteral("Abmelden"), tiko::suiteVersion()));
     return program.run<tiko::abmeldn>();
 }

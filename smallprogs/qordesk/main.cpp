@@ -4,7 +4,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    tiko::Program program(tiko::processInfo(QStringLiteral("qordesk.exe"), QStringLiteral("qordesk"), {11, 0, 70}));
+    tiko::Program program(
+        tiko::processInfo(QStringLiteral("qordesk.exe"), QStringLiteral("qordesk"), tiko::suiteVersion()));
     program.dispatch([&program] { program.form<tiko::frmTray>(); });
     return program.exec();
 }

@@ -7,6 +7,6 @@ int main(int argc, char** argv) {
     tiko::actions::allowRunningWithoutDisplay();
     QApplication app(argc, argv);
     tiko::Program program(
-        tiko::processInfo(QStringLiteral("qormonoff.exe"), QStringLiteral("qorblankvista"), {11, 0, 70}));
+        tiko::processInfo(QStringLiteral("qormonoff.exe"), QStringLiteral("qorblankvista"), tiko::suiteVersion()));
     return program.run<tiko::qorblankv>();
 }

@@ -144,6 +144,10 @@ TEST(Program, PathOfDropsExeAndJoinsTheFolder) {
     for (const auto& c : cases) EXPECT_EQ(t->pathOf(c.name), t.folder() + c.expected) << c.name.toStdString();
 }
 
+TEST(Program, TheSuitesVersionIsTheBuildsProjectVersion) {
+    EXPECT_EQ(suiteVersion().text(), QStringLiteral(TIKO_PROJECT_VERSION));
+}
+
 TEST(Program, StartRecordsAndDoesNotWait) {
     TestProgram t;
     auto& f = t->form<Sample>();

@@ -101,14 +101,6 @@ TEST_F(ProfileFile, WriteIntoAMissingFolderFails) {
     EXPECT_FALSE(profile::writeString("S", "k", "v", dir.filePath("no/such/folder/x.ini")));
 }
 
-TEST_F(ProfileFile, DeletesKeysAndSections) {
-    put("[A]\r\nk=1\r\nl=2\r\n[B]\r\nm=3\r\n");
-    ASSERT_TRUE(profile::deleteKey("a", "K", path));
-    ASSERT_TRUE(profile::deleteSection("B", path));
-    EXPECT_EQ(bytes(), QByteArray("[A]\r\nl=2\r\n"));
-    EXPECT_EQ(profile::sections(path), QStringList{"A"});
-}
-
 // Writing one value rewrites the file; every other byte stays as it was: a
 // foreign section holding every byte 0x00 to 0xFF, lines that end in a bare
 // LF, and a last line without a line end.
