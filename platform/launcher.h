@@ -58,7 +58,7 @@ public:
         QStringList arguments;
         WindowStyle style;
         QString workingDirectory;
-        QByteArray content;  // for a start by descriptor, what it held
+        QByteArray content{};  // for a start by descriptor, what it held
     };
     bool start(const QString& program, const QStringList& arguments, WindowStyle style,
                const QString& workingDirectory) override;

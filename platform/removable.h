@@ -55,9 +55,9 @@ struct ReleaseResult {
     QString detail;
     Step step = PoweredOff;
     Call call = Unmount;        // the step that refused or went unanswered
-    QStringList unmounted;      // by mount point: unmounted by this release and left so
-    QStringList locked;         // by device: locked by this release
-    QStringList notMountedAgain;  // by mount point: a refusal could not undo these
+    QStringList unmounted{};    // by mount point: unmounted by this release and left so
+    QStringList locked{};       // by device: locked by this release
+    QStringList notMountedAgain{};  // by mount point: a refusal could not undo these
     bool ok() const { return kind == Done; }
 };
 

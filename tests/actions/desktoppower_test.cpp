@@ -218,9 +218,10 @@ TEST_F(DesktopPowerTest, AFailedLockSaysWhatEachStepDid) {
         fresh();
         root->property.reset();
         if (*c.saverState) xscreensaver(c.saverState);
-        if (c.service)
+        if (c.service) {
             ASSERT_TRUE(startMockService(*bus, conn, kSaver, kSaverPath, kSaver,
                                          {{QStringLiteral("Inhibit"), QStringLiteral("ss"), QString()}}));
+        }
         lockCommand(QStringLiteral("exit 4\n"));
         auto p = power();
         const PowerResult r = p.request(PowerAction::Lock, false);
@@ -242,9 +243,10 @@ TEST_F(DesktopPowerTest, AnUnconfirmedLockTriesTheScreenSaverThenTheCommand) {
     };
     for (const Case& c : {Case{true, "exit 1", true}, Case{false, "exit 0", true}, Case{false, "exit 1", false}}) {
         fresh();
-        if (c.saver)
+        if (c.saver) {
             ASSERT_TRUE(startMockService(*bus, conn, kSaver, kSaverPath, kSaver,
                                          {{QStringLiteral("Lock"), QString(), QString()}}));
+        }
         lockCommand(QString::fromLatin1(c.command) + u'\n');
         auto p = power();
         const PowerResult r = p.request(PowerAction::Lock, false);

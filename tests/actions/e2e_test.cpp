@@ -392,7 +392,7 @@ TEST(SperrenE2E, AnActiveScreenSaverThatNeverLocksIsNoSuccess) {
         ASSERT_TRUE(r.finished) << c.what;
         EXPECT_EQ(r.exitCode, c.exitCode) << c.what << ": " << r.err.toStdString();
         // Without Lock the service's answer in the line shows it was asked.
-        if (c.withLock) EXPECT_TRUE(methodsCalledOn(c2, saver, path).contains(QStringLiteral("Lock")));
+        if (c.withLock) { EXPECT_TRUE(methodsCalledOn(c2, saver, path).contains(QStringLiteral("Lock"))); }
         if (*c.says)
             EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << c.what << ": " << r.err.toStdString();
         else

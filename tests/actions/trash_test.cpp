@@ -169,7 +169,7 @@ TEST_F(HomeTrashTest, ATrashWhoseOwnFoldersAreLinksIsLeftAloneAndReported) {
         EXPECT_EQ(r.damaged, QStringList{t}) << linked;
         EXPECT_EQ(r.removed, 0) << linked;
         EXPECT_TRUE(r.message.contains("beschädigt")) << r.message.toStdString();
-        if (*linked) EXPECT_TRUE(QFileInfo::exists(t + "/" + (QString(linked) == "files" ? "info" : "files")));
+        if (*linked) { EXPECT_TRUE(QFileInfo::exists(t + "/" + (QString(linked) == "files" ? "info" : "files"))); }
         expectOutsideUntouched();
     }
 }

@@ -410,7 +410,7 @@ TEST(CpuLoadWindow, BrokenFileValuesLoadASoundStateSilently) {
         auto& w = r.open();
         EXPECT_TRUE(r.t.dialogs->boxes.isEmpty());
         EXPECT_NE(w.Option1->isChecked(), w.Option2->isChecked());
-        if (c.higher) EXPECT_EQ(w.Option1->isChecked(), *c.higher);
+        if (c.higher) { EXPECT_EQ(w.Option1->isChecked(), *c.higher); }
         EXPECT_GE(w.Combo1->currentIndex(), -1);
         EXPECT_LE(w.Combo1->currentIndex(), 99);
         r.load->loads = QList<int>{50};

@@ -229,7 +229,7 @@ TEST(OnTopPlatform, UserSettingsLeaveAPipeAlone) {
         ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
         const QString pipe = behindLink ? iso.config.path() + QStringLiteral("/pipe") : file;
         ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-        if (behindLink) ASSERT_TRUE(QFile::link(pipe, file));
+        if (behindLink) { ASSERT_TRUE(QFile::link(pipe, file)); }
         QElapsedTimer t;
         t.start();
         QtUserSettings s;

@@ -67,7 +67,7 @@ TEST(TextFile, ReadsRegularFilesOnlyAndNeverPastTheBound) {
     ASSERT_TRUE(put(big, QByteArray(40000, 'x')));
     // An endless device of the test's own, where it may make one.
     const QString noDevice = test::makeZeroDevice(dir.filePath("zero"));
-    if (noDevice.isEmpty()) ASSERT_TRUE(QFile::link(dir.filePath("zero"), dir.filePath("zero.txt")));
+    if (noDevice.isEmpty()) { ASSERT_TRUE(QFile::link(dir.filePath("zero"), dir.filePath("zero.txt"))); }
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.txt")).constData(), 0600), 0);
 
     QByteArray out;

@@ -22,9 +22,9 @@ QList<unsigned> motifHints(const Xvfb& x, const QString& window) {
 // for the planner.
 struct ProgramOnDisplay {
     Xvfb& x;
-    ProgramFolder folder;
-    PrivateHome home;
-    std::unique_ptr<ProgramRun> run;
+    ProgramFolder folder{};
+    PrivateHome home{};
+    std::unique_ptr<ProgramRun> run{};
 
     bool start(const QString& program, const QProcessEnvironment& extra = {}) {
         if (!folder.copyProgram(program)) return false;

@@ -376,7 +376,7 @@ TEST(ConfirmWindows, Designs) {
         EXPECT_EQ(ok->parentWidget(), w.Frame2);
         EXPECT_EQ(w.Frame1->title(), "Verknüpfung mit ..");
         EXPECT_EQ(w.Frame1->height(), c.foldedFrame ? px(135) : w.Frame1->height());
-        if (!c.foldedFrame) EXPECT_GT(w.Frame1->height(), w.Option1[0]->geometry().bottom());
+        if (!c.foldedFrame) { EXPECT_GT(w.Frame1->height(), w.Option1[0]->geometry().bottom()); }
         ASSERT_EQ(w.Option1.size(), 2);
         EXPECT_EQ(w.Option1[0]->text(), "&Desktop");
         EXPECT_EQ(w.Option1[1]->text(), "&Autostart-Ordner");

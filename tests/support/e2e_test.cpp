@@ -79,7 +79,7 @@ TEST_P(BusAddresses, OnlyPathsThatDoNotExistOrPrivateBusesPass) {
     set(kSession, GetParam().session);
     QString why;
     EXPECT_EQ(busesArePrivate(env, &why), GetParam().isPrivate) << why.toStdString();
-    if (!GetParam().isPrivate) EXPECT_FALSE(why.isEmpty());
+    if (!GetParam().isPrivate) { EXPECT_FALSE(why.isEmpty()); }
 }
 
 INSTANTIATE_TEST_SUITE_P(

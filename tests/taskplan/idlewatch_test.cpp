@@ -237,8 +237,9 @@ TEST(IdleWatch, LinksToPipesAndDevicesAreNoTasks) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(pipe, folder.dir.filePath(QStringLiteral("qorplan-Rohr.service"))));
     const QString zero = other.filePath(QStringLiteral("zero"));
-    if (test::makeZeroDevice(zero).isEmpty())
+    if (test::makeZeroDevice(zero).isEmpty()) {
         ASSERT_TRUE(QFile::link(zero, folder.dir.filePath(QStringLiteral("qorplan-Null.service"))));
+    }
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(idleTaskUnits(folder.path()), QStringList{QStringLiteral("qorplan-Pause.service")});

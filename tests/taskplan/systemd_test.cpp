@@ -562,7 +562,7 @@ TEST(Systemctl, AnIdleTaskSaysWhereTheIdleTimeCannotBeMeasured) {
         EXPECT_EQ(b.sched->item(QStringLiteral("Pause"))->status(),
                   measurable ? taskstatus::waitingForIdle() : taskstatus::idleUnmeasurable());
         EXPECT_EQ(b.sched->idleLimitation().isEmpty(), measurable);
-        if (!measurable) EXPECT_TRUE(b.sched->idleLimitation().contains(QStringLiteral("nicht gemessen")));
+        if (!measurable) { EXPECT_TRUE(b.sched->idleLimitation().contains(QStringLiteral("nicht gemessen"))); }
         EXPECT_EQ(b.sched->item(QStringLiteral("Abend"))->status(), taskstatus::notScheduled());
         EXPECT_EQ(b.idle->calls, 1) << "asked once";
     }
@@ -714,7 +714,7 @@ TEST(Systemctl, RunTimesTheManagerDidNotTellAreUnknown) {
         EXPECT_EQ(t->lastRunKnown(), c.lastKnown);
         EXPECT_EQ(t->nextRunKnown(), c.nextKnown);
         EXPECT_FALSE(t->lastRunTime().isValid());
-        if (!c.serviceAnswers && !c.timerAnswers) EXPECT_EQ(t->status(), taskstatus::unknown());
+        if (!c.serviceAnswers && !c.timerAnswers) { EXPECT_EQ(t->status(), taskstatus::unknown()); }
         b.systemctl.answer = nullptr;
         b.sched->takeSilenceNotice();
     }
@@ -1522,9 +1522,10 @@ TEST(Calendar, WeeklyMonthlyAndHourlyTriggersAsExpressionsAndGermanTexts) {
             const QTime at = QTime::fromString(w.at(w.size() - 2), QStringLiteral("HH:mm:ss"));
             EXPECT_TRUE(hours.contains(at.hour())) << line;
             EXPECT_EQ(at.minute(), c.trigger.startTime.minute()) << line;
-            if (c.trigger.type == TriggerWeekly)
+            if (c.trigger.type == TriggerWeekly) {
                 EXPECT_TRUE(c.trigger.effectiveWeekDays() & weekday::bit(day.dayOfWeek())) << line;
-            if (c.trigger.type == TriggerMonthly) EXPECT_EQ(day.day(), c.trigger.effectiveMonthDay()) << line;
+            }
+            if (c.trigger.type == TriggerMonthly) { EXPECT_EQ(day.day(), c.trigger.effectiveMonthDay()) << line; }
         }
     }
 }
@@ -1585,7 +1586,7 @@ TEST(Calendar, ARepeatingTriggerFirstElapsesOnItsBeginDay) {
         const QStringList lines = calendarExpressions(c.trigger, today);
         ASSERT_FALSE(lines.isEmpty());
         // Nothing changes for a trigger that has begun.
-        if (c.trigger.beginDay <= today) EXPECT_EQ(lines, QStringList{calendarExpression(c.trigger)});
+        if (c.trigger.beginDay <= today) { EXPECT_EQ(lines, QStringList{calendarExpression(c.trigger)}); }
         // The timer holds these lines, with the wake or without.
         for (const bool wake : {false, true}) {
             TaskData d;

@@ -974,7 +974,7 @@ TEST(OnSystemd, AnIdleTaskWithoutAnIdleTimeSaysSoAndItsDetailsShowIt) {
         p.make(QStringLiteral("Pause"), QStringLiteral("Sperren"), true);
         EXPECT_EQ(p.listed(), QStringList{QStringLiteral("Pause")});
         ASSERT_EQ(p.t.dialogs->boxes.size(), boxes + (measurable ? 0 : 1));
-        if (!measurable) EXPECT_EQ(p.t.dialogs->texts().last(), p.sched->idleLimitation());
+        if (!measurable) { EXPECT_EQ(p.t.dialogs->texts().last(), p.sched->idleLimitation()); }
         frmTasks& w = p.win();
         w.lstTasks->setCurrentRow(0);
         EXPECT_EQ(w.lblinfo[2]->text(), measurable ? QStringLiteral("Wartet auf Leerlauf")
