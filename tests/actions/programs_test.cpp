@@ -43,7 +43,7 @@ TEST(PowerProgramFailure, ShowsTheReasonUnderTheProgramTitleAndExitsNonZero) {
     for (auto kind : {PowerResult::NoService, PowerResult::Refused, PowerResult::Inhibited, PowerResult::TimedOut}) {
         TestProgram t(QStringLiteral("neustarten.exe"), QStringLiteral("Neustarten"));
         auto power = std::make_shared<FakePower>();
-        power->result = {kind, QStringLiteral("Neustarten ist nicht möglich.\n\nGrund")};
+        power->result = {kind, QStringLiteral("Neustarten ist nicht möglich.\n\nGrund"), {}};
         t->services().set<Power>(power);
         EXPECT_NE(actions::runPower(*t, PowerAction::Reboot, false), 0);
         ASSERT_EQ(t.dialogs->boxes.size(), 1);
@@ -78,7 +78,7 @@ TEST(Abmelden, ARefusedLogOffEndsSilently) {
     for (auto kind : {PowerResult::Refused, PowerResult::NoService, PowerResult::TimedOut}) {
         TestProgram t(QStringLiteral("abmelden.exe"), QStringLiteral("Abmelden"));
         auto power = std::make_shared<FakePower>();
-        power->result = {kind, QStringLiteral("Abmelden ist nicht möglich.")};
+        power->result = {kind, QStringLiteral("Abmelden ist nicht möglich."), {}};
         t->services().set<Power>(power);
         t->dispatch([&] { t->form<abmeldn>().show(); });
         EXPECT_TRUE(t.dialogs->boxes.isEmpty());

@@ -235,7 +235,9 @@ TEST(UnderOpenbox, AFocusedStyledButtonShowsAFrameOfClearContrast) {
         // A small tool window may lose the keyboard to the window manager for
         // a moment: where nothing changed at all, it is activated again.
         for (int attempt = 0; attempt < 3 && (attempt == 0 || unfocused == focused); ++attempt) {
-            if (attempt > 0) ASSERT_TRUE(showActive(*w));
+            if (attempt > 0) {
+                ASSERT_TRUE(showActive(*w));
+            }
             button->clearFocus();
             if (QWidget* f = QApplication::focusWidget(); f && f != button) f->clearFocus();
             QCoreApplication::processEvents();

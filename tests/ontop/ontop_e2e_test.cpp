@@ -148,7 +148,9 @@ static void errorBoxAtZero(bool sessionEnds) {
     const Outcome end = c.run->wait(10000);
     ASSERT_TRUE(end.finished) << "the program did not end";
     EXPECT_EQ(end.status, QProcess::NormalExit);
-    if (!sessionEnds) EXPECT_NE(end.exitCode, 0);
+    if (!sessionEnds) {
+        EXPECT_NE(end.exitCode, 0);
+    }
 }
 
 TEST(OnTopEndToEnd, TheErrorBoxAtZeroStandsAboveTheWindow) { errorBoxAtZero(false); }

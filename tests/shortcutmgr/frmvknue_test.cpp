@@ -448,7 +448,9 @@ TEST(ShortcutManager, ToolButtons) {
             EXPECT_EQ(r.dialogs->boxes[0].icon, MsgIcon::None);
             EXPECT_EQ(r.dialogs->boxes[0].buttons, MsgButtons::OK);
         }
-        if (row.loads) EXPECT_NE(r->findForm(QString::fromUtf8(row.loads)), nullptr);
+        if (row.loads) {
+            EXPECT_NE(r->findForm(QString::fromUtf8(row.loads)), nullptr);
+        }
         EXPECT_TRUE(r.links->calls.isEmpty()) << "no shortcut is written";
         switch (row.after) {
         case Leaves::Stays:
@@ -751,7 +753,9 @@ TEST(BatchButtons, APipeNamedDelBatIsLeftAloneAndNothingRuns) {
         QTemporaryDir elsewhere;
         const QString pipe = behindLink ? elsewhere.filePath(QStringLiteral("pipe")) : b.batch();
         ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-        if (behindLink) ASSERT_TRUE(QFile::link(pipe, b.batch()));
+        if (behindLink) {
+            ASSERT_TRUE(QFile::link(pipe, b.batch()));
+        }
         QElapsedTimer clock;
         clock.start();
         frmvknüe& w = b.open();
