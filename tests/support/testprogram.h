@@ -1,6 +1,7 @@
 #pragma once
 #include <QFileDevice>
 #include <QTemporaryDir>
+#include <ctime>
 #include <memory>
 #include <sys/types.h>
 #include <vector>
@@ -12,6 +13,21 @@
 #include "program.h"
 
 namespace tiko::test {
+
+// The process's time zone for as long as this lives.
+struct ScopedZone {
+    explicit ScopedZone(const char* zone) : had(qEnvironmentVariableIsSet("TZ")), before(qgetenv("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ScopedZone() {
+        if (had) qputenv("TZ", before);
+        else qunsetenv("TZ");
+        tzset();
+    }
+    bool had;
+    QByteArray before;
+};
 
 // A program for unit tests: fake clock, fake dialogs and a recording
 // launcher, a temporary program folder, and timers that only tick by hand.

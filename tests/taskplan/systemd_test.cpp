@@ -32,6 +32,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
 
 using namespace tiko;
+using test::ScopedZone;
 
 namespace {
 
@@ -195,21 +196,6 @@ QList<QDateTime> elapses(const QStringList& lines, const QDateTime& base, int it
 QStringList calendarLines(const QString& timerText) {
     return UnitFile::parse(timerText).values(QStringLiteral("Timer"), QStringLiteral("OnCalendar"));
 }
-
-// The process's time zone for as long as it lives.
-struct ScopedZone {
-    explicit ScopedZone(const char* zone) : had(qEnvironmentVariableIsSet("TZ")), before(qgetenv("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedZone() {
-        if (had) qputenv("TZ", before);
-        else qunsetenv("TZ");
-        tzset();
-    }
-    bool had;
-    QByteArray before;
-};
 
 QString makeExecutable(const QString& path) {
     QDir().mkpath(QFileInfo(path).path());

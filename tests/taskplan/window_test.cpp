@@ -23,6 +23,7 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tiko;
+using test::ScopedZone;
 using tiko::test::TestProgram;
 
 namespace {
@@ -33,21 +34,6 @@ QString shortMonth(int month) {
     if (name.endsWith(u'.')) name.chop(1);
     return name;
 }
-
-// The process's time zone for as long as it lives.
-struct ScopedZone {
-    explicit ScopedZone(const char* zone) : had(qEnvironmentVariableIsSet("TZ")), before(qgetenv("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedZone() {
-        if (had) qputenv("TZ", before);
-        else qunsetenv("TZ");
-        tzset();
-    }
-    bool had;
-    QByteArray before;
-};
 
 // The default locale for as long as it lives.
 struct DefaultLocale {
