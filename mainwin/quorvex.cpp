@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "mainwin/site.h"
+#include "base/site.h"
 #include "mainwin/tools/autologinpanel.h"
 #include "mainwin/tools/cddoor.h"
 #include "mainwin/tools/formbetriebs.h"

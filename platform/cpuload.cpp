@@ -4,7 +4,7 @@
 #include <QMap>
 #include <QtMath>
 
-#include "textfile.h"
+#include "base/textfile.h"
 
 namespace tiko {
 

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QSet>
 
-#include "textfile.h"
+#include "base/textfile.h"
 
 namespace tiko {
 

@@ -10,7 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "textfile.h"
+#include "base/textfile.h"
 
 namespace tiko {
 

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "textfile.h"
+#include "base/textfile.h"
 
 namespace tiko {
 

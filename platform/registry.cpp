@@ -13,7 +13,7 @@
 #include <optional>
 #include <utility>
 
-#include "textfile.h"
+#include "base/textfile.h"
 
 namespace tiko {
 

@@ -6,4 +6,4 @@ add_library(tiko_platform_scheduler STATIC
   ${CMAKE_CURRENT_LIST_DIR}/scheduler_systemd.cpp ${CMAKE_CURRENT_LIST_DIR}/scheduler_systemd.h
   ${CMAKE_CURRENT_LIST_DIR}/scheduler_sheet.cpp ${CMAKE_CURRENT_LIST_DIR}/scheduler_sheet.h)
 target_include_directories(tiko_platform_scheduler PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(tiko_platform_scheduler PUBLIC tiko_platform tiko_platform_idletime tiko_runtime Qt6::Widgets)
+target_link_libraries(tiko_platform_scheduler PUBLIC tiko_platform tiko_platform_idletime tiko_base Qt6::Widgets)

@@ -3,7 +3,7 @@
 #include <QTimeZone>
 #include <algorithm>
 
-#include "runtime/errors.h"
+#include "base/errors.h"
 #include "scheduler_systemd.h"
 
 namespace tiko {

@@ -1,6 +1,6 @@
 #include "scheduler_fake.h"
 
-#include "runtime/errors.h"
+#include "base/errors.h"
 
 namespace tiko {
 

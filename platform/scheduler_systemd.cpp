@@ -13,8 +13,8 @@
 #include <QUrl>
 
 #include "localname.h"
-#include "runtime/errors.h"
-#include "runtime/textfile.h"
+#include "base/errors.h"
+#include "base/textfile.h"
 
 namespace tiko {
 

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "localname.h"
-#include "textfile.h"
+#include "base/textfile.h"
 
 namespace tiko {
 

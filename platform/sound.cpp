@@ -4,7 +4,7 @@
 
 #include <canberra.h>
 
-#include "textfile.h"
+#include "base/textfile.h"
 
 namespace tiko {
 

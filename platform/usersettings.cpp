@@ -3,7 +3,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include "textfile.h"
+#include "base/textfile.h"
 
 namespace tiko {
 

@@ -9,7 +9,7 @@
 
 #include "clock.h"
 #include "dialogs.h"
-#include "errors.h"
+#include "base/errors.h"
 #include "launcher.h"
 #include "services.h"
 

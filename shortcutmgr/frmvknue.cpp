@@ -12,7 +12,7 @@
 #include "mainwin/tools/formbetriebs.h"
 #include "mainwin/tools/win8help.h"
 #include "platform/processes.h"
-#include "textfile.h"
+#include "base/textfile.h"
 
 namespace tiko {
 

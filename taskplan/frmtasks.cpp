@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 
 #include "actiontable.h"
-#include "mainwin/site.h"
+#include "base/site.h"
 #include "openfiledialog.h"
 #include "suitelocale.h"
 

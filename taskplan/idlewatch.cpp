@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "textfile.h"
+#include "base/textfile.h"
 
 namespace tiko {
 

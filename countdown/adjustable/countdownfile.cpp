@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "errors.h"
+#include "base/errors.h"
 #include "localname.h"
 #include "program.h"
-#include "textfile.h"
+#include "base/textfile.h"
 
 namespace tiko::adjustable {
 

@@ -4,11 +4,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "errors.h"
+#include "base/errors.h"
 #include "form.h"
 #include "program.h"
 #include "shortcuts/confirmwindows.h"
-#include "textfile.h"
+#include "base/textfile.h"
 
 namespace tiko::countdown {
 

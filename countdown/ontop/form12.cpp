@@ -5,7 +5,7 @@
 #include <QPointer>
 
 #include "countdowntext.h"
-#include "errors.h"
+#include "base/errors.h"
 #include "keystrokes.h"
 #include "monitor.h"
 #include "moduletopmost.h"

@@ -1,7 +1,7 @@
 #include "formbetriebs.h"
 
 #include "fixedplace.h"
-#include "mainwin/site.h"
+#include "base/site.h"
 #include "modulebetriebs.h"
 
 namespace tiko {

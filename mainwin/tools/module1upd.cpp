@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "mainwin/site.h"
+#include "base/site.h"
 #include "platform/internet.h"
 #include "program.h"
 

@@ -4,7 +4,7 @@
 #include <QSslCertificate>
 #include <QString>
 
-#include "runtime/textfile.h"
+#include "base/textfile.h"
 
 namespace tiko {
 

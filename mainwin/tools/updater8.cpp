@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QStyle>
 
-#include "mainwin/site.h"
-#include "textfile.h"
+#include "base/site.h"
+#include "base/textfile.h"
 
 namespace tiko {
 

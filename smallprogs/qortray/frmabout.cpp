@@ -3,7 +3,7 @@
 #include <QUrl>
 
 #include "aboutsysinfo.h"
-#include "mainwin/site.h"
+#include "base/site.h"
 #include "fixedplace.h"
 #include "qortraywin.h"
 

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "mainwin/site.h"
+#include "base/site.h"
 #include "modul_lnk.h"
 #include "notifyicon.h"
 #include "osversion.h"

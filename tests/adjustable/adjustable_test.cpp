@@ -20,7 +20,7 @@
 #include "module1.h"
 #include "shelllink.h"
 #include "testprogram.h"
-#include "textfile.h"
+#include "base/textfile.h"
 #include "windoweffects.h"
 
 using namespace tiko;

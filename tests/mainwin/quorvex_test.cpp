@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "mainwin/quorvex.h"
-#include "mainwin/site.h"
+#include "base/site.h"
 #include "mainwin/tools/frmabout2.h"
 #include "mainwin/tools/frmmain1.h"
 #include "mainwin/tools/gohst.h"

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "testprogram.h"
-#include "textfile.h"
+#include "base/textfile.h"
 
 using namespace tiko;
 

@@ -23,7 +23,7 @@
 #include "looks.h"
 #include "e2e.h"
 #include "testprogram.h"
-#include "textfile.h"
+#include "base/textfile.h"
 
 using namespace tiko;
 using tiko::test::TestProgram;

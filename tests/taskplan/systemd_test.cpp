@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <ctime>
 
-#include "errors.h"
+#include "base/errors.h"
 #include "scheduler_sheet.h"
 #include "localname.h"
 #include "scheduler_systemd.h"

@@ -12,7 +12,7 @@
 
 #include "actiontable.h"
 #include "frmtasks.h"
-#include "mainwin/site.h"
+#include "base/site.h"
 #include "openfiledialog.h"
 #include "scheduler_fake.h"
 #include "scheduler_systemd.h"

@@ -8,7 +8,7 @@
 
 #include "fixture.h"
 #include "frmabout.h"
-#include "mainwin/site.h"
+#include "base/site.h"
 #include "qorladetr.h"
 #include "registry.h"
 
