@@ -8,6 +8,22 @@
 
 namespace tiko::actions {
 
+const QList<PowerBuild>& powerBuilds() {
+    static const QList<PowerBuild> table = {
+#define POWER_BUILD(name, title, action, forced)                                                                   \
+    PowerBuild{QStringLiteral(#name), QString::fromUtf8(title), PowerAction::action, forced},
+#include "builds.def"
+#undef POWER_BUILD
+    };
+    return table;
+}
+
+const PowerBuild* powerBuildNamed(const QString& program) {
+    for (const PowerBuild& b : powerBuilds())
+        if (b.program == program) return &b;
+    return nullptr;
+}
+
 namespace {
 
 QtMessageHandler g_qtHandler = nullptr;

@@ -1,10 +1,23 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 #include "power.h"
 #include "program.h"
 
 namespace tiko::actions {
+
+// One logind action program, its row of builds.def.
+struct PowerBuild {
+    QString program;  // file name without ".exe", "qorshutforce"
+    QString title;    // "Herunterfahren Erzwingen"
+    PowerAction action;
+    bool forced;
+};
+
+const QList<PowerBuild>& powerBuilds();
+// The row of a program ("qorshutforce"); nullptr when there is none.
+const PowerBuild* powerBuildNamed(const QString& program);
 
 // Lets a program that may run without a desktop (a scheduled task, a timer
 // after log-out) start all the same: the Qt platform the environment names,

@@ -1,5 +1,5 @@
-// One source for every logind action program; the build table gives each
-// its file name, title, action and whether it is forced.
+// One source for every logind action program; its row of builds.def gives
+// each its title, action and whether it is forced.
 #include <QApplication>
 
 #include "actionrun.h"
@@ -7,7 +7,9 @@
 int main(int argc, char** argv) {
     tiko::actions::allowRunningWithoutDisplay();
     QApplication app(argc, argv);
+    const tiko::actions::PowerBuild* build = tiko::actions::powerBuildNamed(QStringLiteral(TIKO_BUILD_ROW));
+    if (!build) return 2;
     tiko::Program program(
-        tiko::processInfo(QStringLiteral(ACTION_FILE), QStringLiteral(ACTION_TITLE), tiko::suiteVersion()));
-    return tiko::actions::runPower(program, tiko::PowerAction::ACTION_KIND, ACTION_FORCE);
+        tiko::processInfo(build->program + QStringLiteral(".exe"), build->title, tiko::suiteVersion()));
+    return tiko::actions::runPower(program, build->action, build->forced);
 }

@@ -7,6 +7,54 @@ function(tiko_program name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TIKO_BIN_DIR})
 endfunction()
 
+# tiko_build_rows(<def file> <macro> <var>)
+# The names of the rows "<macro>(<name>, ...)" of a build table, in order.
+# A row CMake cannot read would still be in the C++ table, without its
+# executable: such a row, a name twice or no row at all stops the build.
+function(tiko_build_rows def macro var)
+  # Only each row's head up to its first comma is read: the rest may hold
+  # any text, even a ";" that a CMake list would split at.
+  file(READ "${def}" content)
+  string(REGEX MATCHALL "(^|\n)[ \t]*${macro}[ \t]*\\([^,\n]*,?" heads "${content}")
+  set(names "")
+  foreach(head IN LISTS heads)
+    string(STRIP "${head}" head)
+    if(NOT head MATCHES "^${macro}[ \t]*\\([ \t]*([a-z0-9]+)[ \t]*,$")
+      message(FATAL_ERROR "${def}: a row that does not start with ${macro}(<name>,: ${head}")
+    endif()
+    if(CMAKE_MATCH_1 IN_LIST names)
+      message(FATAL_ERROR "${def}: ${CMAKE_MATCH_1} has two rows")
+    endif()
+    list(APPEND names ${CMAKE_MATCH_1})
+  endforeach()
+  if(NOT names)
+    message(FATAL_ERROR "${def}: no ${macro} rows")
+  endif()
+  set(${var} ${names} PARENT_SCOPE)
+endfunction()
+
+# tiko_build_table(<def file> <macro> SOURCES ... LIBS ... [DEPENDS ...] [PROGRAMS <var>])
+# Programs of one design: one executable per row "<macro>(<name>, ...)" of the
+# table, which C++ includes as an X-macro for the rest of the row. Each
+# executable gets its row's name as TIKO_BUILD_ROW="<name>". PROGRAMS names
+# a global list of the executables, for tests that run them.
+function(tiko_build_table def macro)
+  cmake_parse_arguments(B "" "PROGRAMS" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  get_filename_component(def "${def}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${def}")
+  tiko_build_rows("${def}" ${macro} names)
+  foreach(name IN LISTS names)
+    tiko_program(${name} SOURCES ${B_SOURCES} LIBS ${B_LIBS})
+    target_compile_definitions(${name} PRIVATE TIKO_BUILD_ROW="${name}")
+    if(B_DEPENDS)
+      add_dependencies(${name} ${B_DEPENDS})
+    endif()
+  endforeach()
+  if(B_PROGRAMS)
+    set(${B_PROGRAMS} ${names} CACHE INTERNAL "The executables of ${def}")
+  endif()
+endfunction()
+
 include(GoogleTest)
 
 # tiko_test(<name> SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s] [ENVIRONMENT VAR=value ...])

@@ -5,7 +5,7 @@
 
 int main(int argc, char** argv) {
     tiko::Application app(argc, argv);
-    const tiko::cpuload::Build* build = tiko::cpuload::buildOf(QStringLiteral(TIKO_CPULOAD_PROGRAM));
+    const tiko::cpuload::Build* build = tiko::cpuload::buildOf(QStringLiteral(TIKO_BUILD_ROW));
     if (!build) return 2;
     tiko::Program program(
         tiko::processInfo(build->program + QStringLiteral(".exe"), QStringLiteral("ruvolaaktion"),

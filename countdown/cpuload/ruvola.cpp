@@ -38,13 +38,11 @@ constexpr int kIndicatorPx = 22;  // the option button's circle and gap
 
 const QList<Build>& builds() {
     static const QList<Build> table = {
-        {"ruvolaruhezustand", "ruvolaruhezustan", "cpuruhe.ini", "ruhezustand.exe", "DeskRe", "Ruhezustand"},
-        {"ruvolasperren", "ruvolasperre", "cpusperren.ini", "sperren.exe", "DeskLOe", "Sperren"},
-        {"ruvolaabmelden", "ruvolaabmelde", "cpuabmelden.ini", "abmelden.exe", "Deskzqlae", "Abmelden"},
-        {"ruvolaneustarten", "ruvolaneustart", "cpuneu.ini", "qorrebootforce.exe", "Desknne", "Neustarten"},
-        {"ruvolaherunter", "ruvolaherunt", "cpuher.ini", "qorshutforce.exe", "Deskzqnae", "Herunterfahren"},
-        // Shares its INI file with the lock build, in a section of its own.
-        {"ruvolastandby", "ruvolastandby", "cpusperren.ini", "standby.exe", "DeskSe", "Standby"},
+#define CPULOAD_BUILD(name, window, ini, action, desk, word)                                                         \
+    Build{QStringLiteral(#name), QString::fromUtf8(window), QString::fromUtf8(ini), QString::fromUtf8(action),     \
+          QString::fromUtf8(desk), QString::fromUtf8(word)},
+#include "builds.def"
+#undef CPULOAD_BUILD
     };
     return table;
 }

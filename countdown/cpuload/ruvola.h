@@ -12,8 +12,8 @@
 
 namespace tiko::cpuload {
 
-// One row of the build table: the six programs share the window design and
-// differ only here.
+// One row of the build table (builds.def): the six programs share the window
+// design and differ only here.
 struct Build {
     QString program;        // deliverable, "ruvolasperren"
     QString window;         // window name and INI section, "ruvolasperre"

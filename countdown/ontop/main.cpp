@@ -5,7 +5,7 @@
 
 int main(int argc, char** argv) {
     tiko::Application app(argc, argv);
-    const tiko::ontop::Build* build = tiko::ontop::buildNamed(QStringLiteral(TIKO_ONTOP_BUILD));
+    const tiko::ontop::Build* build = tiko::ontop::buildNamed(QStringLiteral(TIKO_BUILD_ROW));
     if (!build) return 2;
     tiko::Program program(tiko::processInfo(build->programFile(), tiko::ontop::kTitle, {1, 0, 0}));
     // The window has no close button; the end of the session closes it and
