@@ -72,6 +72,9 @@ protected:
 // every service the main window reaches.
 struct Rig {
     Rig() {
+        // As the program's main registers them.
+        registerMainWindows(*t);
+        registerTimerWindow(*t);
         launcher->program = t.program.get();
         t->services().set<Launcher>(launcher);
         t->services().set<Registry>(registry);
