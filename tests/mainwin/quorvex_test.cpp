@@ -567,6 +567,16 @@ TEST_F(MainWindow, TimerLabelShowsTheTimerWindowBesideTheMainWindow) {
     EXPECT_TRUE(t->ended());
 }
 
+TEST_F(MainWindow, TheTimerLabelClickedAgainKeepsOneTimerWindow) {
+    quorvex& w = open();
+    emit w.xpLabel1->clicked();
+    emit w.xpLabel1->clicked();
+    int timers = 0;
+    for (Form* f : t->loadedForms()) timers += qobject_cast<Form123*>(f) != nullptr;
+    EXPECT_EQ(timers, 1);
+    EXPECT_EQ(t.dialogs->boxes.size(), 0);
+}
+
 TEST_F(MainWindow, ShowingTheNoticeTwiceKeepsOneNotice) {
     quorvex& w = open();
     w.xpButton20->click();
