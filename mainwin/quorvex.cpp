@@ -11,8 +11,8 @@
 #include "mainwin/tools/maintenance.h"
 #include "mainwin/tools/modregistry.h"
 #include "mainwin/tools/updater8.h"
+#include "mainwin/tools/win8help.h"
 #include "shortcutmgr/frmvknue.h"
-#include "timer/form123.h"
 
 namespace tiko {
 
@@ -24,7 +24,6 @@ const QString kShortcutsDone = QStringLiteral(
     "Die von Ihnen ausgewählten Verknüpfungen wurden erstellt, klicken Sie auf OK! Evtl. ist ein Neustart erforderlich");
 const QString kDrawerShortcutsDone =
     QStringLiteral("Die von Ihnen ausgewählten Verknüpfungen wurden erstellt, klicken Sie auf OK!");
-const QString kDisplaySettings = QStringLiteral("rundll32.exe shell32.dll,Control_RunDLL desk.cpl,,1");
 
 Label* navyLabel(Label* l) {
     setTextColor(l, kNavy);
@@ -165,7 +164,7 @@ void quorvex::designToolsPage() {
         program().msgBox(kShortcutsDone, MsgButtons::OK, MsgIcon::None);
     });
     onClick(xpButton24, [this] { clearRecentDocuments(); });
-    onClick(xpButton5, [this] { program().startCommandLine(kDisplaySettings); });
+    onClick(xpButton5, [this] { program().startCommandLine(kDisplaySettingsLine); });
     onClick(xpButton23, [this] { showUsbRemovalWindow(); });
     onClick(xpButton15, [this] { showShortcutManagerWindow(); });
     onClick(xpButton25, [this] { showUpdateWindow(); });
@@ -425,34 +424,6 @@ void quorvex::Form_Unload(bool&) {
     }
 }
 
-void quorvex::startAndEnd(const QString& fileName) {
-    program().start(fileName);
-    unload();
-    program().end();
-}
-
-void quorvex::startAndUnload(const QString& fileName) {
-    program().start(fileName);
-    unload();
-}
-
-void quorvex::unloadStartAndEnd(const QString& fileName) {
-    unload();
-    program().start(fileName);
-    program().end();
-}
-
-void quorvex::unloadAndStart(const QString& fileName) {
-    unload();
-    program().start(fileName);
-}
-
-void quorvex::openPageAndEnd(const QString& address) {
-    program().openWebPage(address);
-    unload();
-    program().end();
-}
-
 void quorvex::showToolsPage() {
     Frame3->show();
     Frame2->hide();
@@ -509,6 +480,12 @@ void quorvex::showUpdateWindow() { program().form<updater8>().showModal(); }
 
 void quorvex::loadQuickLaunchCheckWindow() { program().form<Formbetriebs>(); }
 
-void quorvex::showTimerWindow() { program().form<Form123>().show(); }
+void quorvex::showTimerWindow() { program().form(QStringLiteral("Form123")).show(); }
+
+void registerMainWindows(Program& program) {
+    program.registerForm<quorvex>(QStringLiteral("quorvex"));
+    program.registerForm<Formbetriebs>(QStringLiteral("Formbetriebs"));
+    program.registerForm<win8help>(QStringLiteral("win8help"));
+}
 
 }  // namespace tiko

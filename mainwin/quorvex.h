@@ -152,13 +152,6 @@ private:
     void designOffscreen();
     void designMenus();
 
-    // After-start patterns of the launching controls.
-    void startAndEnd(const QString& fileName);
-    void startAndUnload(const QString& fileName);
-    void unloadStartAndEnd(const QString& fileName);
-    void unloadAndStart(const QString& fileName);
-    void openPageAndEnd(const QString& address);
-
     void showToolsPage();
     void showActionsPage();
     void showDrivePanel();
@@ -183,5 +176,9 @@ private:
 
     std::unique_ptr<AutoLoginPanel> autoLogin_;
 };
+
+// Registers the main program's windows that the shortcut manager reaches by
+// design name: the main window, the Quick Launch check and the Windows 8 help.
+void registerMainWindows(Program& program);
 
 }  // namespace tiko

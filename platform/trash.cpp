@@ -141,7 +141,9 @@ const QString kNoHome = QStringLiteral("Der Papierkorb kann nicht gefunden werde
 
 }  // namespace
 
-std::shared_ptr<Trash> Trash::createDefault() { return std::make_shared<UserTrash>(); }
+std::shared_ptr<Trash> Trash::onMounts(std::shared_ptr<MountList> mounts) {
+    return std::make_shared<UserTrash>(HomeTrash::homeTrashFolder(), std::move(mounts), getuid());
+}
 
 QString HomeTrash::homeTrashFolder() {
     // A relative XDG_DATA_HOME is invalid and ignored.
@@ -172,8 +174,6 @@ TrashResult HomeTrash::empty() {
 
 UserTrash::UserTrash(QString homeTrash, std::shared_ptr<MountList> mounts, uint uid)
     : home_(std::move(homeTrash)), mounts_(std::move(mounts)), uid_(uid) {}
-
-UserTrash::UserTrash() : UserTrash(HomeTrash::homeTrashFolder(), MountList::createDefault(), getuid()) {}
 
 QStringList UserTrash::volumeTrashFolders() const {
     QStringList out;

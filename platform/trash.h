@@ -22,7 +22,12 @@ public:
     virtual ~Trash() = default;
     virtual TrashResult empty() = 0;
 
-    static std::shared_ptr<Trash> createDefault();
+    // The user's trash on the mount list the services give.
+    template <class S>
+    static std::shared_ptr<Trash> createDefault(S& services) {
+        return onMounts(services.template shared<MountList>());
+    }
+    static std::shared_ptr<Trash> onMounts(std::shared_ptr<MountList> mounts);
 };
 
 // The home trash of the freedesktop Trash specification: $XDG_DATA_HOME/Trash
@@ -48,7 +53,6 @@ private:
 class UserTrash : public Trash {
 public:
     UserTrash(QString homeTrash, std::shared_ptr<MountList> mounts, uint uid);
-    UserTrash();
     TrashResult empty() override;
 
     QStringList volumeTrashFolders() const;

@@ -247,6 +247,34 @@ bool Form::unload(UnloadMode mode) {
     return true;
 }
 
+void Form::startAndEnd(const QString& fileName) {
+    program_.start(fileName);
+    unload();
+    program_.end();
+}
+
+void Form::startAndUnload(const QString& fileName, WindowStyle style) {
+    program_.start(fileName, style);
+    unload();
+}
+
+void Form::unloadStartAndEnd(const QString& fileName) {
+    unload();
+    program_.start(fileName);
+    program_.end();
+}
+
+void Form::unloadAndStart(const QString& fileName) {
+    unload();
+    program_.start(fileName);
+}
+
+void Form::openPageAndEnd(const QString& address) {
+    program_.openWebPage(address);
+    unload();
+    program_.end();
+}
+
 void Form::discard() {
     loaded_ = false;
     for (Timer* t : timers_) t->kill();

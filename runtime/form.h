@@ -64,6 +64,15 @@ public:
     void setCaption(const QString& c) { setWindowTitle(c); }
     QString caption() const { return windowTitle(); }
 
+    // Ways out through another program of the folder, started by file name.
+    // A failed start raises its error where the start stands in the order:
+    // nothing after it happens.
+    [[noreturn]] void startAndEnd(const QString& fileName);     // start, unload, end
+    void startAndUnload(const QString& fileName, WindowStyle style = WindowStyle::Normal);
+    [[noreturn]] void unloadStartAndEnd(const QString& fileName);
+    void unloadAndStart(const QString& fileName);
+    [[noreturn]] void openPageAndEnd(const QString& address);  // the web page, unload, end
+
     // Used by Program.
     void runLoad();
     void discard();

@@ -18,8 +18,6 @@ namespace tiko {
 
 namespace {
 Program* g_current = nullptr;
-
-const QString kDisplaySettingsLine = QStringLiteral("rundll32.exe shell32.dll,Control_RunDLL desk.cpl,,1");
 }  // namespace
 
 QString Version::text() const {
@@ -161,6 +159,33 @@ QWidget* Program::boxOwner(QWidget* asked) const {
     for (auto it = loaded_.crbegin(); it != loaded_.crend(); ++it)
         if (inView(*it)) return *it;
     return nullptr;
+}
+
+void Program::leaveFor(Form& leaving) {
+    struct Hold {
+        bool& flag;
+        ~Hold() { flag = false; }
+    } hold{reloading_};
+    reloading_ = true;
+    leaving.unload();
+    reloading_ = false;
+    if (ended_) throw EndRequest{};
+}
+
+Form& Program::form(const QString& name) {
+    if (Form* loaded = findForm(name)) return *loaded;
+    const auto maker = makers_.constFind(name);
+    if (maker == makers_.constEnd()) raise(429);
+    Form* fresh = (*maker)(*this);
+    loadForm(fresh);
+    return *fresh;
+}
+
+Form& Program::showInstead(const QString& name, Form& leaving) {
+    leaveFor(leaving);
+    Form& fresh = form(name);
+    fresh.show();
+    return fresh;
 }
 
 Form* Program::findForm(const QString& name) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -25,6 +26,10 @@ struct Version {
     int revision = 0;
     QString text() const;  // "11.0.70"
 };
+
+// The command line of the display control panel's screen-saver page, as the
+// windows start it; startCommandLine maps it to the desktop's settings.
+inline const QString kDisplaySettingsLine = QStringLiteral("rundll32.exe shell32.dll,Control_RunDLL desk.cpl,,1");
 
 struct ProgramInfo {
     QString fileName;      // "quorvel.exe"
@@ -123,18 +128,24 @@ public:
     // `leaving` was its only window.
     template <class F, class W>
     F& showInstead(W& leaving) {
-        struct Hold {
-            bool& flag;
-            ~Hold() { flag = false; }
-        } hold{reloading_};
-        reloading_ = true;
-        leaving.unload();
-        reloading_ = false;
-        if (ended_) throw EndRequest{};
+        leaveFor(leaving);
         F& fresh = form<F>();
         fresh.show();
         return fresh;
     }
+
+    // Windows reached by design name, so that a window can show one whose
+    // library it must not include: the library that owns a window registers
+    // it on the program before the program runs.
+    template <class F>
+    void registerForm(const QString& name) {
+        makers_.insert(name, [](Program& p) -> Form* { return new F(p); });
+    }
+    // The loaded window of that design name, else a fresh one of the kind
+    // registered under it, loaded. An unregistered name raises error 429.
+    Form& form(const QString& name);
+    // As showInstead<F>, for a window registered by name.
+    Form& showInstead(const QString& name, Form& leaving);
 
     Form* findForm(const QString& name) const;
     const QList<Form*>& loadedForms() const { return loaded_; }
@@ -177,12 +188,15 @@ signals:
     void finished();
 
 private:
+    // Unloads `leaving` without ending the program, even when it was the last window.
+    void leaveFor(Form& leaving);
     void terminate();
     void deleteDiscarded();
 
     ProgramInfo info_;
     Services services_;
     QList<Form*> loaded_;
+    QHash<QString, std::function<Form*(Program&)>> makers_;
     bool ended_ = false;
     bool reloading_ = false;
     int depth_ = 0;  // handlers running, nested ones included

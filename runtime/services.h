@@ -12,6 +12,7 @@ namespace tiko {
 // The services a program uses (clock, dialogs, launcher, platform layers),
 // found by interface type. An interface T provides
 //     static std::shared_ptr<T> createDefault();
+// (or, for a backend built on other services, createDefault(services)),
 // which gives the real backend; tests put fakes in place before use.
 class Services {
 public:
@@ -27,10 +28,28 @@ public:
         auto it = map_.find(std::type_index(typeid(T)));
         if (it == map_.end()) {
             if (strict_) missing(typeid(T));
-            std::shared_ptr<T> made = T::createDefault();
+            std::shared_ptr<T> made = makeDefault<T>();
             it = map_.emplace(std::type_index(typeid(T)), made).first;
         }
         return *static_cast<T*>(it->second.get());
+    }
+
+    // As get, shared with a backend that keeps the service it is built on.
+    template <class T>
+    std::shared_ptr<T> shared() {
+        get<T>();
+        return std::static_pointer_cast<T>(map_.at(std::type_index(typeid(T))));
+    }
+
+    // The real backend of T. One built on other services
+    // (T::createDefault(services)) takes them from here, so that in a test
+    // program each of them must have been put in place as well.
+    template <class T>
+    std::shared_ptr<T> makeDefault() {
+        if constexpr (requires(Services& s) { T::createDefault(s); })
+            return T::createDefault(*this);
+        else
+            return T::createDefault();
     }
 
     template <class T, class Impl>

@@ -8,9 +8,6 @@
 
 #include "confirmwindows.h"
 #include "fixedplace.h"
-#include "mainwin/quorvex.h"
-#include "mainwin/tools/formbetriebs.h"
-#include "mainwin/tools/win8help.h"
 #include "platform/processes.h"
 #include "base/textfile.h"
 
@@ -197,7 +194,7 @@ void frmvknüe::designTabs() {
     xpButton6->setText(QStringLiteral(
         "Schnellstartleiste (Quick Launch) unter Windows 7 aktivieren. Wie sie früher bei Vista und XP war"));
     xpButton6->hide();
-    onClick(xpButton6, [this] { program().form<Formbetriebs>(); });
+    onClick(xpButton6, [this] { program().form(QStringLiteral("Formbetriebs")); });
     for (const BatchButton& b : batchButtons()) {
         XpButton* button = add<XpButton>(QString::fromLatin1(b.name), seven, b.left, b.top, 2055, 375);
         button->setText(QString::fromUtf8(b.caption));
@@ -214,7 +211,7 @@ void frmvknüe::designTabs() {
     xpButton21 = add<XpButton>(QStringLiteral("xpButton21"), Frame3, 3120, 480, 2655, 975);
     xpButton21->setText(QStringLiteral("Hilfe / Information"));
     onClick(xpButton20, [this] { startAndTell(QStringLiteral("qordesk.exe"), kDesktopToolDone); });
-    onClick(xpButton21, [this] { program().form<win8help>().showModal(); });
+    onClick(xpButton21, [this] { program().form(QStringLiteral("win8help")).showModal(); });
 
     SSTab1->setTab(0);
 }
@@ -239,7 +236,7 @@ void frmvknüe::designFoot() {
     xpButton5 = add<XpButton>(QStringLiteral("xpButton5"), xpPanel1, 8400, 9600, 2175, 615);
     xpButton5->setText(QStringLiteral("Beenden"));
     // The main window comes back with its whole start-up.
-    onClick(xpButton1, [this] { program().showInstead<quorvex>(*this); });
+    onClick(xpButton1, [this] { program().showInstead(QStringLiteral("quorvex"), *this); });
     onClick(xpButton5, [this] { program().end(); });
 }
 

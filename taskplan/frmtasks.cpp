@@ -402,15 +402,8 @@ frmTasks::frmTasks(Program& program) : Form(program, QStringLiteral("frmTasks"))
     onClick(xpButton8, [this] { showMinimized(); });
     onClick(xpButton2, [this] { exitQuestion_Click(); });
     onClick(xpButton6, [this] { exitQuestion_Click(); });
-    onClick(xpButton3, [this] {
-        unload();
-        this->program().start(QStringLiteral("quorvel.exe"));
-    });
-    onClick(xpButton1, [this] {
-        unload();
-        this->program().start(QStringLiteral("qortimer.exe"));
-        this->program().end();
-    });
+    onClick(xpButton3, [this] { unloadAndStart(QStringLiteral("quorvel.exe")); });
+    onClick(xpButton1, [this] { unloadStartAndEnd(QStringLiteral("qortimer.exe")); });
     onClick(Label10, [this] { homePage(); });
     connect(lstTasks, &QListWidget::itemSelectionChanged, this, [this] {
         if (!selectedTask().isEmpty()) onEvent([this] { lstTasks_Click(); });
@@ -780,17 +773,7 @@ void frmTasks::tellClockChange(const TaskData& data) {
 
 // ------------------------------------------------------------ ways out
 
-void frmTasks::startAndEnd(const QString& file) {
-    program().start(file);
-    unload();
-    program().end();
-}
-
-void frmTasks::homePage() {
-    program().openWebPage(site::homePage());
-    unload();
-    program().end();
-}
+void frmTasks::homePage() { openPageAndEnd(site::homePage()); }
 
 void frmTasks::exitQuestion_Click() {
     const MsgResult r = program().msgBox(exitQuestion(), MsgButtons::YesNoCancel, MsgIcon::Question,

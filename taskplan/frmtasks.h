@@ -157,7 +157,6 @@ private:
     void tellSilence();
     // Says what a change of the clock does to a task just saved.
     void tellClockChange(const TaskData& data);
-    void startAndEnd(const QString& file);
     void homePage();
     QString userName() const;
 };

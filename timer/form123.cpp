@@ -268,11 +268,8 @@ Form123::Form123(Program& program) : Form(program, QStringLiteral("Form123")) {
     sperrencount = menuStart(manuellcountdown, "sperrencount", QStringLiteral("Sperren-Countdown"),
                              QStringLiteral("\\tikosperren.exe"));
     AbmeldenCountdown = addMenuItem(manuellcountdown, QStringLiteral("AbmeldenCountdown"),
-                                    QStringLiteral("Abmelden-Countdown"), [this] {
-                                        this->program().start(QStringLiteral("\\tikoabmelden.exe"));
-                                        unload();
-                                        this->program().end();
-                                    });
+                                    QStringLiteral("Abmelden-Countdown"),
+                                    [this] { startAndEnd(QStringLiteral("\\tikoabmelden.exe")); });
 
     autocountdowns =
         addMenu(mncountdowns, QStringLiteral("autocountdowns"), QStringLiteral("Automatisch startende Countdowns"));
@@ -807,9 +804,7 @@ void Form123::xpButton5_Click() { closingQuestion(); }
 void Form123::xpButton4_Click() {
     tmrCountDown->setEnabled(false);
     Timer1->setEnabled(false);
-    unload();
-    program().start(QStringLiteral("\\quorvel.exe"));
-    program().end();
+    unloadStartAndEnd(QStringLiteral("\\quorvel.exe"));
 }
 
 void Form123::xpButton15_Click() { program().form<timerhelp>().showModal(); }
@@ -886,5 +881,7 @@ void Form123::stopAndShowDayTimer() {
     Form123* f = &program().reload(*this);
     f->Frame1->setVisible(true);
 }
+
+void registerTimerWindow(Program& program) { program.registerForm<Form123>(QStringLiteral("Form123")); }
 
 }  // namespace tiko

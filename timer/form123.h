@@ -181,4 +181,8 @@ private:
     QDateTime lastTriggerTick_;
 };
 
+// Registers the timer window under its design name, for the programs that
+// carry it: the main window shows it by that name.
+void registerTimerWindow(Program& program);
+
 }  // namespace tiko

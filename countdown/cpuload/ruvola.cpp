@@ -244,10 +244,8 @@ void ruvolaabmelde::Timer3_Timer() {
     Label6->setText(QString::number(counter_));
     if (counter_ <= 0) Timer3->setEnabled(false);
     if (!Timer3->enabled()) {
-        Program& p = program();
         const QString action = build_.action;
-        unload();
-        p.start(action);
+        unloadAndStart(action);
     }
 }
 

@@ -116,8 +116,7 @@ qorquickseven::qorquickseven(Program& program) : Form(program, QStringLiteral("q
 
 void qorquickseven::Command1_Click() {
     program().sleep(1000);
-    program().start(QStringLiteral("qorquicks.exe"), WindowStyle::Minimized);
-    unload();
+    startAndUnload(QStringLiteral("qorquicks.exe"), WindowStyle::Minimized);
 }
 
 }  // namespace tiko

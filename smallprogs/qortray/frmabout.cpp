@@ -82,10 +82,8 @@ void frmAbout::Form_Load() {
 void frmAbout::Label1_Click() {
     QString home = site::homePage();
     if (!home.endsWith(u'/')) home += u'/';
-    program().openWebPage(home);
-    unload();
-    // At once, past the tray window's own close handling.
-    program().end();
+    // Ends at once, past the tray window's own close handling.
+    openPageAndEnd(home);
 }
 
 void frmAbout::StartSysInfo() { tiko::StartSysInfo(program()); }

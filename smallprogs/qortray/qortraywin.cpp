@@ -18,8 +18,6 @@ const QString Qortraywin::kTip = QStringLiteral(" 'Doppelklick links'= Herunterf
 
 namespace {
 
-const QString kDisplaySettings = QStringLiteral("rundll32.exe shell32.dll,Control_RunDLL desk.cpl,,1");
-
 // The home page as the menu names it: without the trailing slash.
 QString homeWithoutSlash() {
     QString home = site::homePage();
@@ -113,7 +111,7 @@ Qortraywin::Qortraywin(Program& program) : Form(program, QStringLiteral("Qortray
     mnBildschoner = item("mnBildschoner", QStringLiteral("Bildschirmschoner Starten"),
                          [this] { startAndStay(QStringLiteral("\\qorsaver.exe")); });
     mnBildscheinstellungen = item("mnBildscheinstellungen", QStringLiteral("Einstellung"),
-                                  [this] { this->program().startCommandLine(kDisplaySettings); });
+                                  [this] { this->program().startCommandLine(kDisplaySettingsLine); });
     mndfff = separator("mndfff");
     mntaskplaner = item("mntaskplaner", QStringLiteral("Taskplaner"), [this] { startAndStay(QStringLiteral("\\qorplan.exe")); });
     mnTimer = item("mnTimer", QStringLiteral("Timer + Countdown"), [this] { startAndStay(QStringLiteral("\\qortimer.exe")); });
@@ -159,12 +157,6 @@ OsVersionInfo Qortraywin::windowsVersion() {
 }
 
 void Qortraywin::startAndStay(const QString& file) { program().start(file); }
-
-void Qortraywin::startAndEnd(const QString& file) {
-    program().start(file);
-    unload();
-    program().end();
-}
 
 void Qortraywin::Form_Load() {
     hide();
@@ -236,11 +228,7 @@ void Qortraywin::closeRequest() { unload(UnloadMode::TaskManager); }
 
 void Qortraywin::Command1_Click() { unload(); }
 
-void Qortraywin::startQuorlin() {
-    program().start(QStringLiteral("\\Quorlin.exe"));
-    unload();
-    program().end();
-}
+void Qortraywin::startQuorlin() { startAndEnd(QStringLiteral("\\Quorlin.exe")); }
 
 QString Qortraywin::VersionName() {
     struct Name {

@@ -81,7 +81,6 @@ private:
     QAction* item(const char* name, const QString& caption, std::function<void()> handler);
     QAction* separator(const char* name);
     void startAndStay(const QString& file);
-    void startAndEnd(const QString& file);
     void Command1_Click();
     void removeIcon();
     OsVersionInfo windowsVersion();

@@ -1,6 +1,12 @@
 // The action programs' work on a test program with fake platform services.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <unistd.h>
+
 #include "abmeldn.h"
 #include "actionrun.h"
 #include "busguard.h"
@@ -279,6 +285,43 @@ TEST(Qorbinempty, OnlyARealFailureShowsABox) {
         EXPECT_EQ(trash->calls, 1);
         EXPECT_EQ(t.dialogs->boxes.size(), c.box ? 1 : 0);
     }
+}
+
+// The real trash reads its volumes from the program's mount list: a test
+// that uses it without a fake mount list ends loudly instead of emptying the
+// trash folders of the machine's own volumes.
+TEST(Qorbinempty, TheRealTrashTakesItsMountListFromTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            TestProgram t(QStringLiteral("qorbinempty.exe"), QStringLiteral("Papierkorb leeren"));
+            useReal<Trash>(*t);
+        },
+        "tiko::MountList was asked for but not put in place");
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString volumeTrash = dir.filePath(QStringLiteral("usb/.Trash-%1").arg(getuid()));
+    ASSERT_TRUE(QDir().mkpath(volumeTrash + "/files") && QDir().mkpath(volumeTrash + "/info"));
+    QFile item(volumeTrash + "/files/urlaub.jpg");
+    ASSERT_TRUE(item.open(QIODevice::WriteOnly));
+    item.close();
+    // The home trash in the temporary folder as well: the real one stays untouched.
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("daten")));
+    {
+        TestProgram t(QStringLiteral("qorbinempty.exe"), QStringLiteral("Papierkorb leeren"));
+        auto mounts = std::make_shared<FakeMountList>();
+        mounts->mounts << dir.filePath("usb");
+        t->services().set<MountList>(mounts);
+        useReal<Trash>(*t);
+        EXPECT_EQ(actions::runEmptyTrash(*t), 0);
+        EXPECT_TRUE(t.dialogs->boxes.isEmpty());
+    }
+    if (hadDataHome) qputenv("XDG_DATA_HOME", dataHome);
+    else qunsetenv("XDG_DATA_HOME");
+    EXPECT_FALSE(QFileInfo::exists(volumeTrash + "/files/urlaub.jpg")) << "the fake list's volume was emptied";
 }
 
 }  // namespace

@@ -72,6 +72,9 @@ protected:
 // every service the main window reaches.
 struct Rig {
     Rig() {
+        // As the program's main registers them.
+        registerMainWindows(*t);
+        registerTimerWindow(*t);
         launcher->program = t.program.get();
         t->services().set<Launcher>(launcher);
         t->services().set<Registry>(registry);
@@ -562,6 +565,16 @@ TEST_F(MainWindow, TimerLabelShowsTheTimerWindowBesideTheMainWindow) {
     w.close();
     EXPECT_TRUE(t->loadedForms().isEmpty()) << "the timer window goes with the main window";
     EXPECT_TRUE(t->ended());
+}
+
+TEST_F(MainWindow, TheTimerLabelClickedAgainKeepsOneTimerWindow) {
+    quorvex& w = open();
+    emit w.xpLabel1->clicked();
+    emit w.xpLabel1->clicked();
+    int timers = 0;
+    for (Form* f : t->loadedForms()) timers += qobject_cast<Form123*>(f) != nullptr;
+    EXPECT_EQ(timers, 1);
+    EXPECT_EQ(t.dialogs->boxes.size(), 0);
 }
 
 TEST_F(MainWindow, ShowingTheNoticeTwiceKeepsOneNotice) {

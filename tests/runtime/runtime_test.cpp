@@ -13,6 +13,7 @@
 #include <QThread>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 #include <QPushButton>
@@ -413,6 +414,131 @@ TEST(Program, EndDuringTheUnloadOfAReloadLoadsNothing) {
     EXPECT_FALSE(returned);
     EXPECT_TRUE(t->ended());
     EXPECT_TRUE(t->loadedForms().isEmpty());
+    EXPECT_TRUE(t.dialogs->boxes.isEmpty());
+}
+
+// A second kind of window, which notes how many starts and opened pages the
+// launcher had recorded when its unload began.
+class Leaver : public Form {
+public:
+    explicit Leaver(Program& p) : Form(p, QStringLiteral("Leaver")) {}
+    void Form_QueryUnload(bool&, UnloadMode) override {
+        const auto& launcher = static_cast<const FakeLauncher&>(program().launcher());
+        unloadedAfter = launcher.starts.size() + launcher.urls.size();
+    }
+    qsizetype unloadedAfter = -1;  // -1: no unload event ran
+};
+
+TEST(Program, AWindowRegisteredByNameLoadsOnceAndShowsInsteadOfTheLeavingOne) {
+    TestProgram t;
+    t->registerForm<Sample>(QStringLiteral("Sample"));
+    auto& leaving = t->form<Leaver>();
+    leaving.show();
+    Form* first = nullptr;
+    Form* again = nullptr;
+    t->dispatch([&] {
+        first = &t->showInstead(QStringLiteral("Sample"), leaving);
+        again = &t->form(QStringLiteral("Sample"));
+    });
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, again) << "a loaded window is not loaded twice";
+    EXPECT_EQ(first->formName(), QStringLiteral("Sample"));
+    EXPECT_EQ(t->loadedForm<Sample>(), first) << "by name and by kind the same window";
+    EXPECT_EQ(t->loadedForm<Sample>()->loads, 1);
+    EXPECT_EQ(t->loadedForm<Sample>()->formsAtLoad, 1) << "the leaving window is gone before it loads";
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(leaving.unloadedAfter, 0) << "the leaving window's unload events run";
+    EXPECT_FALSE(t->isLoaded<Leaver>());
+    EXPECT_FALSE(t->ended()) << "the program goes on without a window in between";
+}
+
+TEST(Program, AWindowNameNobodyRegisteredRaisesAndEnds) {
+    TestProgram t(QStringLiteral("quorvel.exe"), QStringLiteral("quorvel"));
+    t->registerForm<Sample>(QStringLiteral("Sample"));
+    t->form<Leaver>();
+    bool returned = false;
+    t->dispatch([&] {
+        t->form(QStringLiteral("quorvex"));
+        returned = true;
+    });
+    EXPECT_FALSE(returned);
+    ASSERT_EQ(t.dialogs->boxes.size(), 1);
+    EXPECT_EQ(t.dialogs->boxes[0].text,
+              QStringLiteral("Laufzeitfehler '429':\n\nObjekterstellung durch ActiveX-Komponente nicht möglich"));
+    EXPECT_TRUE(t->ended());
+    EXPECT_TRUE(t->loadedForms().isEmpty());
+}
+
+TEST(Form, WaysOutThroughAnotherProgramKeepTheirOrderAndStopAtAFailedStart) {
+    enum class First { Start, Unload };
+    struct Case {
+        const char* name;
+        std::function<void(Form&)> leave;
+        First first;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"startAndEnd", [](Form& f) { f.startAndEnd(QStringLiteral("qortimer.exe")); }, First::Start, true},
+        {"startAndUnload", [](Form& f) { f.startAndUnload(QStringLiteral("qortimer.exe")); }, First::Start, false},
+        {"unloadStartAndEnd", [](Form& f) { f.unloadStartAndEnd(QStringLiteral("qortimer.exe")); }, First::Unload,
+         true},
+        {"unloadAndStart", [](Form& f) { f.unloadAndStart(QStringLiteral("qortimer.exe")); }, First::Unload, false},
+    };
+    for (const Case& c : cases) {
+        for (const bool fails : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (fails ? ", failed start" : ""));
+            TestProgram t(QStringLiteral("quorvel.exe"), QStringLiteral("quorvel"));
+            if (fails) t.launcher->missing << QStringLiteral("qortimer");
+            t->form<Sample>();  // a second window: an unload alone does not end the program
+            auto& w = t->form<Leaver>();
+            bool returned = false;
+            t->dispatch([&] {
+                c.leave(w);
+                returned = true;
+            });
+            EXPECT_EQ(t.launcher->names(), fails ? QStringList{} : QStringList{"qortimer"});
+            if (c.first == First::Unload) {
+                EXPECT_EQ(w.unloadedAfter, 0);
+            } else {
+                EXPECT_EQ(w.unloadedAfter, fails ? -1 : 1) << "a failed start unloads nothing";
+            }
+            if (fails) {
+                ASSERT_EQ(t.dialogs->boxes.size(), 1);
+                EXPECT_EQ(t.dialogs->boxes[0].text, QStringLiteral("Laufzeitfehler '53':\n\nDatei nicht gefunden"));
+            } else {
+                EXPECT_TRUE(t.dialogs->boxes.isEmpty());
+            }
+            EXPECT_EQ(returned, !c.ends && !fails);
+            EXPECT_EQ(t->ended(), c.ends || fails);
+            EXPECT_FALSE(t->isLoaded<Leaver>());
+            EXPECT_EQ(t->isLoaded<Sample>(), !c.ends && !fails);
+        }
+    }
+}
+
+TEST(Form, StartAndUnloadKeepsTheAskedWindowStyle) {
+    TestProgram t;
+    t->form<Sample>();
+    auto& w = t->form<Leaver>();
+    t->dispatch([&] { w.startAndUnload(QStringLiteral("qorquicks.exe"), WindowStyle::Minimized); });
+    ASSERT_EQ(t.launcher->starts.size(), 1);
+    EXPECT_EQ(t.launcher->starts[0].style, WindowStyle::Minimized);
+    EXPECT_EQ(t.launcher->starts[0].workingDirectory, t.folder());
+}
+
+TEST(Form, OpenPageAndEndOpensThePageThenUnloadsAndEnds) {
+    TestProgram t;
+    t->form<Sample>();
+    auto& w = t->form<Leaver>();
+    bool returned = false;
+    t->dispatch([&] {
+        w.openPageAndEnd(QStringLiteral("https://quorvel.invalid/"));
+        returned = true;
+    });
+    EXPECT_EQ(t.launcher->urls, QStringList{"https://quorvel.invalid/"});
+    EXPECT_EQ(w.unloadedAfter, 1);
+    EXPECT_FALSE(returned);
+    EXPECT_TRUE(t->ended());
     EXPECT_TRUE(t.dialogs->boxes.isEmpty());
 }
 

@@ -74,6 +74,7 @@ public:
 // A test program as quorvel with fakes for every service the two windows reach.
 struct Rig {
     Rig() {
+        registerMainWindows(*t);
         t->services().set<ShellLink>(links);
         t->services().set<Dialogs>(dialogs);
         t->services().set<Processes>(processes);

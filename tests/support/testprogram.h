@@ -57,7 +57,7 @@ struct TestProgram {
 // other service a test asks for must be a fake it put in place.
 template <class T>
 T& useReal(Program& program) {
-    return program.services().set<T>(T::createDefault());
+    return program.services().set<T>(program.services().makeDefault<T>());
 }
 
 // Makes a folder read-only for as long as it lives, as a program folder is
