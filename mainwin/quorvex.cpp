@@ -315,11 +315,15 @@ void quorvex::designMenus() {
     };
 
     mnprolast = addMenu(nullptr, QStringLiteral("mnprolast"), QStringLiteral("Prozessor-Lastabhängige Aktionen"));
-    mnlher = start(mnprolast, "mnlher", QStringLiteral("CPU-Herunterfahren"), programFile(SuiteProgram::RuvolaHerunter));
+    mnlher = start(mnprolast, "mnlher", QStringLiteral("CPU-Herunterfahren"),
+                   programFile(SuiteProgram::RuvolaHerunter));
     mnlaneu = start(mnprolast, "mnlaneu", QStringLiteral("CPU-Neustart"), programFile(SuiteProgram::RuvolaNeustarten));
-    mnlaruhe = start(mnprolast, "mnlaruhe", QStringLiteral("CPU-Ruhezustand"), programFile(SuiteProgram::RuvolaRuhezustand));
-    mnlastandby = start(mnprolast, "mnlastandby", QStringLiteral("CPU-Standby"), programFile(SuiteProgram::RuvolaStandby));
-    mnlasperren = start(mnprolast, "mnlasperren", QStringLiteral("CPU-Sperren"), programFile(SuiteProgram::RuvolaSperren));
+    mnlaruhe = start(mnprolast, "mnlaruhe", QStringLiteral("CPU-Ruhezustand"),
+                     programFile(SuiteProgram::RuvolaRuhezustand));
+    mnlastandby = start(mnprolast, "mnlastandby", QStringLiteral("CPU-Standby"),
+                        programFile(SuiteProgram::RuvolaStandby));
+    mnlasperren = start(mnprolast, "mnlasperren", QStringLiteral("CPU-Sperren"),
+                        programFile(SuiteProgram::RuvolaSperren));
     mnlaabm = start(mnprolast, "mnlaabm", QStringLiteral("CPU-Abmelden"), programFile(SuiteProgram::RuvolaAbmelden));
 
     mncountdown = addMenu(nullptr, QStringLiteral("mncountdown"), QStringLiteral("Einstellbare Countdowns"));

@@ -105,7 +105,8 @@ Qortraywin::Qortraywin(Program& program) : Form(program, QStringLiteral("Qortray
     mnBar->setObjectName(QStringLiteral("mnBar"));
     registerControl(mnBar->menuAction(), QStringLiteral("mnBar"));
 
-    mnqorhaupt = item("mnqorhaupt", QStringLiteral("Quorvel"), [this] { startAndStay(inProgramFolder(SuiteProgram::Quorvel)); });
+    mnqorhaupt = item("mnqorhaupt", QStringLiteral("Quorvel"),
+                      [this] { startAndStay(inProgramFolder(SuiteProgram::Quorvel)); });
     mnl = separator("mnl");
     mnHomepage = item("mnHomepage", QStringLiteral("Homepage"), [this] { this->program().openWebPage(homeWithoutSlash()); });
     manforum = item("manforum", QStringLiteral("Online-Forum"),
@@ -116,17 +117,22 @@ Qortraywin::Qortraywin(Program& program) : Form(program, QStringLiteral("Qortray
     mnBildscheinstellungen = item("mnBildscheinstellungen", QStringLiteral("Einstellung"),
                                   [this] { this->program().startCommandLine(kDisplaySettings); });
     mndfff = separator("mndfff");
-    mntaskplaner = item("mntaskplaner", QStringLiteral("Taskplaner"), [this] { startAndStay(inProgramFolder(SuiteProgram::Qorplan)); });
-    mnTimer = item("mnTimer", QStringLiteral("Timer + Countdown"), [this] { startAndStay(inProgramFolder(SuiteProgram::Qortimer)); });
+    mntaskplaner = item("mntaskplaner", QStringLiteral("Taskplaner"),
+                        [this] { startAndStay(inProgramFolder(SuiteProgram::Qorplan)); });
+    mnTimer = item("mnTimer", QStringLiteral("Timer + Countdown"),
+                   [this] { startAndStay(inProgramFolder(SuiteProgram::Qortimer)); });
     mnjjjjj = separator("mnjjjjj");
     mnRuhezustand = item("mnRuhezustand", QStringLiteral("Ruhezustand"),
                          [this] { startAndStay(inProgramFolder(SuiteProgram::Ruhezustand)); });
-    mnStandby = item("mnStandby", QStringLiteral("Standby"), [this] { startAndStay(inProgramFolder(SuiteProgram::Standby)); });
-    mnAbmelden = item("mnAbmelden", QStringLiteral("Abmelden"), [this] { startAndStay(inProgramFolder(SuiteProgram::Abmelden)); });
+    mnStandby = item("mnStandby", QStringLiteral("Standby"),
+                     [this] { startAndStay(inProgramFolder(SuiteProgram::Standby)); });
+    mnAbmelden = item("mnAbmelden", QStringLiteral("Abmelden"),
+                      [this] { startAndStay(inProgramFolder(SuiteProgram::Abmelden)); });
     mnauslog = item("mnauslog", QStringLiteral("Arbeitsstation sperren"),
                     [this] { startAndStay(inProgramFolder(SuiteProgram::Sperren)); });
     mnkl = separator("mnkl");
-    mnneusn = item("mnneusn", QStringLiteral("Neustart"), [this] { startAndStay(inProgramFolder(SuiteProgram::Neustarten)); });
+    mnneusn = item("mnneusn", QStringLiteral("Neustart"),
+                   [this] { startAndStay(inProgramFolder(SuiteProgram::Neustarten)); });
     mnNeustart = item("mnNeustart", QStringLiteral("Neustart Erzwingen"),
                       [this] { startAndEnd(inProgramFolder(SuiteProgram::Qorrebootforce)); });
     mnaaaa = separator("mnaaaa");
