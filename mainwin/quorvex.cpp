@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "base/programs.h"
 #include "base/site.h"
 #include "mainwin/tools/autologinpanel.h"
 #include "mainwin/tools/cddoor.h"
@@ -94,30 +95,30 @@ void quorvex::designActionsPage() {
     const Row rows[] = {
         {&xpButton1, "xpButton1", QStringLiteral("Herunterfahren erzwingen"), 240, 360, 1815, 1095,
          QStringLiteral("Klicken sie auf \" Herunterfahren erzwingen \" um Windows zwangsweise zu Beenden.") + save,
-         QStringLiteral("qorshutforce.exe")},
+         programFile(SuiteProgram::Qorshutforce)},
         {&xpButton9, "xpButton9", QStringLiteral("Neustart erzwingen"), 2160, 360, 1815, 1095,
          QStringLiteral("Klicken sie auf \" Neustart erzwingen \" um Windows neu zu starten.") + save,
-         QStringLiteral("qorrebootforce.exe")},
+         programFile(SuiteProgram::Qorrebootforce)},
         {&xpButton7, "xpButton7", QStringLiteral("Ruhezustand"), 4080, 360, 1695, 1095,
          QStringLiteral("Im Ruhezustand können sie den Computer stromlos machen ohne das es zu Datenverlust kommt. "
                         "Quorvel kann den PC aus dem Ruhezustand einschalten !"),
          {}},
         {&xpButton3, "xpButton3", QStringLiteral("    Herunterfahren    Normal"), 240, 1560, 1815, 1095,
          QStringLiteral("Klicken sie auf \" Herunterfahren \" um Windows zu Beenden.") + save,
-         QStringLiteral("herunterfahren.exe")},
+         programFile(SuiteProgram::Herunterfahren)},
         {&xpButton2, "xpButton2", QStringLiteral("Neustart"), 2160, 1560, 1815, 1095,
          QStringLiteral("Klicken sie auf \" Neustart \" um Windows neu zu starten.") + save,
-         QStringLiteral("neustarten.exe")},
+         programFile(SuiteProgram::Neustarten)},
         {&xpButton6, "xpButton6", QStringLiteral("Standby"), 4080, 1560, 1695, 1095,
          QStringLiteral("Standby-Betrieb. Hier dürfen sie jedoch den Strom nicht abschalten, sonst droht Datenverlust ! "
                         "Quorvel kann den PC aus dem Standby einschalten !"),
-         QStringLiteral("standby.exe")},
+         programFile(SuiteProgram::Standby)},
         {&xpButton8, "xpButton8", QStringLiteral("Abmelden Benutzer wechseln"), 240, 2760, 1815, 1335,
          QStringLiteral("Wenn verschiedene Benutzer einen PC benutzen können sie sich hier abmelden bzw. neu Anmelden."),
-         QStringLiteral("abmelden.exe")},
+         programFile(SuiteProgram::Abmelden)},
         {&xpButton11, "xpButton11", QStringLiteral("Sperren"), 2160, 2760, 1815, 1335,
          QStringLiteral("Hier können sie den PC schnell sperren um anderen den Blick auf ihre Arbeit zu verweigern."),
-         QStringLiteral("sperren.exe")},
+         programFile(SuiteProgram::Sperren)},
         {&xpButton14, "xpButton14", QStringLiteral("Monitor aus Stromsparmodus"), 4080, 2760, 1695, 1335,
          QStringLiteral("Schaltet den Monitor ab so das sie Strom sparen können. Der Monitor befindet sich dann im "
                         "Standby-Modus. Funktioniert nicht mit allen Monitoren !"),
@@ -131,8 +132,8 @@ void quorvex::designActionsPage() {
         *r.member = b;
         if (!r.program.isEmpty()) onClick(b, [this, file = r.program] { startAndEnd(file); });
     }
-    onClick(xpButton7, [this] { unloadStartAndEnd(QStringLiteral("ruhezustand.exe")); });
-    onClick(xpButton14, [this] { startAndUnload(QStringLiteral("qormonoff.exe")); });
+    onClick(xpButton7, [this] { unloadStartAndEnd(programFile(SuiteProgram::Ruhezustand)); });
+    onClick(xpButton14, [this] { startAndUnload(programFile(SuiteProgram::Qormonoff)); });
 }
 
 void quorvex::designToolsPage() {
@@ -158,9 +159,9 @@ void quorvex::designToolsPage() {
     xpButton25->setToolTip(QStringLiteral("Online Verbindung notwendig ! Auf Updates prüfen"));
 
     onClick(xpButton20, [this] { emptyRecycleBin(); });
-    onClick(xpButton4, [this] { startAndUnload(QStringLiteral("qorsaver.exe")); });
+    onClick(xpButton4, [this] { startAndUnload(programFile(SuiteProgram::Qorsaver)); });
     onClick(xpButton19, [this] {
-        program().start(QStringLiteral("qortray.exe"));
+        program().start(programFile(SuiteProgram::Qortray));
         program().msgBox(kShortcutsDone, MsgButtons::OK, MsgIcon::None);
     });
     onClick(xpButton24, [this] { clearRecentDocuments(); });
@@ -214,7 +215,7 @@ void quorvex::designDrivePanel() {
     xpButton33->setText(QStringLiteral("CD / DVD - Tray-Icon neben Uhr laden "));
     xpButton33->hide();
     onClick(xpButton33, [this] {
-        program().start(QStringLiteral("qordrawer.exe"));
+        program().start(programFile(SuiteProgram::Qordrawer));
         program().msgBox(kDrawerShortcutsDone, MsgButtons::OK, MsgIcon::None);
     });
 }
@@ -240,8 +241,8 @@ void quorvex::designRightColumn() {
 
     onClick(xpButton27, [this] { showToolsPage(); });
     onClick(xpButton18, [this] { showActionsPage(); });
-    onClick(xpButton12, [this] { startAndEnd(QStringLiteral("qorplan.exe")); });
-    onClick(xpButton10, [this] { startAndEnd(QStringLiteral("qortimer.exe")); });
+    onClick(xpButton12, [this] { startAndEnd(programFile(SuiteProgram::Qorplan)); });
+    onClick(xpButton10, [this] { startAndEnd(programFile(SuiteProgram::Qortimer)); });
     onClick(xpButton13, [this] { program().end(); });
 }
 
@@ -273,7 +274,7 @@ void quorvex::designOffscreen() {
 
     onClick(xpButton28, [this] { showDrivePanel(); });
     onClick(xpButton26, [this] { showPlanningPage(); });
-    onClick(Label5, [this] { unloadAndStart(QStringLiteral("quorvel.exe")); });
+    onClick(Label5, [this] { unloadAndStart(programFile(SuiteProgram::Quorvel)); });
     onClick(Label6, [this] { showPlanningPage(); });
     onClick(Label7, [this] { showToolsPageOnly(); });
     onClick(Label8, [this] { showDrivePanel(); });
@@ -313,58 +314,62 @@ void quorvex::designMenus() {
     };
 
     mnprolast = addMenu(nullptr, QStringLiteral("mnprolast"), QStringLiteral("Prozessor-Lastabhängige Aktionen"));
-    mnlher = start(mnprolast, "mnlher", QStringLiteral("CPU-Herunterfahren"), QStringLiteral("ruvolaherunter.exe"));
-    mnlaneu = start(mnprolast, "mnlaneu", QStringLiteral("CPU-Neustart"), QStringLiteral("ruvolaneustarten.exe"));
-    mnlaruhe = start(mnprolast, "mnlaruhe", QStringLiteral("CPU-Ruhezustand"), QStringLiteral("ruvolaruhezustand.exe"));
-    mnlastandby = start(mnprolast, "mnlastandby", QStringLiteral("CPU-Standby"), QStringLiteral("ruvolastandby.exe"));
-    mnlasperren = start(mnprolast, "mnlasperren", QStringLiteral("CPU-Sperren"), QStringLiteral("ruvolasperren.exe"));
-    mnlaabm = start(mnprolast, "mnlaabm", QStringLiteral("CPU-Abmelden"), QStringLiteral("ruvolaabmelden.exe"));
+    mnlher = start(mnprolast, "mnlher", QStringLiteral("CPU-Herunterfahren"),
+                   programFile(SuiteProgram::RuvolaHerunter));
+    mnlaneu = start(mnprolast, "mnlaneu", QStringLiteral("CPU-Neustart"), programFile(SuiteProgram::RuvolaNeustarten));
+    mnlaruhe = start(mnprolast, "mnlaruhe", QStringLiteral("CPU-Ruhezustand"),
+                     programFile(SuiteProgram::RuvolaRuhezustand));
+    mnlastandby = start(mnprolast, "mnlastandby", QStringLiteral("CPU-Standby"),
+                        programFile(SuiteProgram::RuvolaStandby));
+    mnlasperren = start(mnprolast, "mnlasperren", QStringLiteral("CPU-Sperren"),
+                        programFile(SuiteProgram::RuvolaSperren));
+    mnlaabm = start(mnprolast, "mnlaabm", QStringLiteral("CPU-Abmelden"), programFile(SuiteProgram::RuvolaAbmelden));
 
     mncountdown = addMenu(nullptr, QStringLiteral("mncountdown"), QStringLiteral("Einstellbare Countdowns"));
     mnautocountdown =
         addMenu(mncountdown, QStringLiteral("mnautocountdown"), QStringLiteral("Automatisch startende Countdowns"));
     mnherunterauto = start(mnautocountdown, "mnherunterauto", QStringLiteral("Auto Herunterfahren-Countdown"),
-                           QStringLiteral("tikoherunterfahren1.exe"));
+                           programFile(SuiteProgram::TikoHerunterfahren1));
     mnneustauto = start(mnautocountdown, "mnneustauto", QStringLiteral("Auto Neustart-Countdown"),
-                        QStringLiteral("tikoneustarten1.exe"));
+                        programFile(SuiteProgram::TikoNeustarten1));
     mnruheauto = start(mnautocountdown, "mnruheauto", QStringLiteral("Auto Ruhezustand-Countdown"),
-                       QStringLiteral("tikoruhezustand1.exe"));
+                       programFile(SuiteProgram::TikoRuhezustand1));
     mnsbyauto = start(mnautocountdown, "mnsbyauto", QStringLiteral("Auto Standby-Countdown"),
-                      QStringLiteral("tikostandby1.exe"));
+                      programFile(SuiteProgram::TikoStandby1));
     mnsperrauto = start(mnautocountdown, "mnsperrauto", QStringLiteral("Auto Sperren-Countdown"),
-                        QStringLiteral("tikosperren1.exe"));
+                        programFile(SuiteProgram::TikoSperren1));
     mnwart = start(mnautocountdown, "mnwart", QStringLiteral("Auto Abmelden-Countdown"),
-                   QStringLiteral("tikoabmelden1.exe"));
+                   programFile(SuiteProgram::TikoAbmelden1));
 
     mnmanuel = addMenu(mncountdown, QStringLiteral("mnmanuel"), QStringLiteral("Manuell zu startende Countdowns"));
     mntikoherunter = start(mnmanuel, "mntikoherunter", QStringLiteral("Herunterfahren-Countdown"),
-                           QStringLiteral("tikoherunterfahren.exe"));
+                           programFile(SuiteProgram::TikoHerunterfahren));
     mnneustarcount = start(mnmanuel, "mnneustarcount", QStringLiteral("Neustarten-Countdown"),
-                           QStringLiteral("tikoneustarten.exe"));
+                           programFile(SuiteProgram::TikoNeustarten));
     mnruhezc = start(mnmanuel, "mnruhezc", QStringLiteral("Ruhezustand-Countdown"),
-                     QStringLiteral("tikoruhezustand.exe"));
+                     programFile(SuiteProgram::TikoRuhezustand));
     mnstandbycountdown = start(mnmanuel, "mnstandbycountdown", QStringLiteral("Standby-Coutdown"),
-                               QStringLiteral("tikostandby.exe"));
+                               programFile(SuiteProgram::TikoStandby));
     mnstanbycount = start(mnmanuel, "mnstanbycount", QStringLiteral("Sperren-Countdown"),
-                          QStringLiteral("tikosperren.exe"));
+                          programFile(SuiteProgram::TikoSperren));
     mntikoabme = start(mnmanuel, "mntikoabme", QStringLiteral("Abmelden-Countdown"),
-                       QStringLiteral("tikoabmelden.exe"));
+                       programFile(SuiteProgram::TikoAbmelden));
 
     pinnatikfensteroben = addMenu(mncountdown, QStringLiteral("pinnatikfensteroben"),
                                   QStringLiteral("Pinnatik (Fenster immer oben)"));
     pinnatikherunterfahren = start(pinnatikfensteroben, "pinnatikherunterfahren",
                                    QStringLiteral("Pinnatik_Herunterfahren"),
-                                   QStringLiteral("pinnatikherunterfahren.exe"));
+                                   programFile(SuiteProgram::PinnatikHerunterfahren));
     pinnatikneustarten = start(pinnatikfensteroben, "pinnatikneustarten", QStringLiteral("Pinnatik_Neustarten"),
-                               QStringLiteral("pinnatikneustarten.exe"));
+                               programFile(SuiteProgram::PinnatikNeustarten));
     pinnatikruhezustand = start(pinnatikfensteroben, "pinnatikruhezustand", QStringLiteral("Pinnatik_Ruhezustand"),
-                                QStringLiteral("pinnatikruhezustand.exe"));
+                                programFile(SuiteProgram::PinnatikRuhezustand));
     pinnatikstandby = start(pinnatikfensteroben, "pinnatikstandby", QStringLiteral("Pinnatik_Standby"),
-                            QStringLiteral("pinnatikstandby.exe"));
+                            programFile(SuiteProgram::PinnatikStandby));
     pinnatiksperren = start(pinnatikfensteroben, "pinnatiksperren", QStringLiteral("Pinnatik_Sperren"),
-                            QStringLiteral("pinnatiksperren.exe"));
+                            programFile(SuiteProgram::PinnatikSperren));
     pinnatikabmelden = start(pinnatikfensteroben, "pinnatikabmelden", QStringLiteral("Pinnatik_Abmelden"),
-                             QStringLiteral("pinnatikabmelden.exe"));
+                             programFile(SuiteProgram::PinnatikAbmelden));
 
     mnfestcount = addMenu(nullptr, QStringLiteral("mnfestcount"), QStringLiteral("Feste 30 Sekunden Countdowns"));
     mnfestcount->menuAction()->setVisible(false);

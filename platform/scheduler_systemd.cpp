@@ -14,6 +14,7 @@
 
 #include "localname.h"
 #include "base/errors.h"
+#include "base/programs.h"
 #include "base/textfile.h"
 
 namespace tiko {
@@ -526,7 +527,7 @@ SystemdTaskScheduler::SystemdTaskScheduler(Options o)
     : folder_(o.folder.isEmpty() ? userUnitFolder() : o.folder),
       systemFolders_(o.systemFolders ? *o.systemFolders : systemUserUnitFolders()),
       runner_(o.runner ? o.runner : SystemctlRunner(runSystemctlUser)),
-      idleWatcher_(o.idleWatcher.isEmpty() ? runningProgramFolder() + QStringLiteral("/qoridle")
+      idleWatcher_(o.idleWatcher.isEmpty() ? runningProgramFolder() + u'/' + programStem(SuiteProgram::Qoridle)
                                            : o.idleWatcher),
       context_(o.context),
       sheet_(o.sheet ? o.sheet : TaskSheetRunner(runTaskSettingsSheet)),

@@ -92,19 +92,19 @@ QStringList frmvknüe::creationOrder() {
 const QList<frmvknüe::BatchButton>& frmvknüe::batchButtons() {
     using F = frmvknüe;
     static const QList<BatchButton> list = {
-        {&F::xpButton7, "xpButton7", "Quorvel", 960, 7200, "quorvel.exe", "1 1"},
-        {&F::xpButton8, "xpButton8", "Herunterfahren", 2040, 7680, "herunterfahren.exe", "1 1"},
-        {&F::xpButton9, "xpButton9", "Herunterfahren Erzwingen", 2880, 7200, "qorshutforce.exe", "1 1"},
-        {&F::xpButton10, "xpButton10", "Neustart", 4080, 7320, "neustarten.exe", "1 1"},
-        {&F::xpButton11, "xpButton11", "Neustart Erzwingen", 2400, 7560, "qorrebootforce.exe", "1 1"},
-        {&F::xpButton12, "xpButton12", "Abmelden", 4680, 7320, "abmelden.exe", "1 1"},
-        {&F::xpButton13, "xpButton13", "Standby", 1680, 7200, "standby.exe", "1"},
-        {&F::xpButton14, "xpButton14", "Ruhezustand", 360, 7320, "ruhezustand.exe", "1 1"},
-        {&F::xpButton15, "xpButton15", "Sperren", 360, 7200, "sperren.exe", "1 1"},
-        {&F::xpButton16, "xpButton16", "Monitor aus", 4200, 7440, "qormonoff.exe", "1 1"},
-        {&F::xpButton17, "xpButton17", "Bildschirmschoner", 3960, 7440, "qorsaver.exe", "1 1"},
-        {&F::xpButton18, "xpButton18", "Timer - Countdown", 2040, 7200, "qortimer.exe", "1 1"},
-        {&F::xpButton19, "xpButton19", "Taskplaner", 4680, 7440, "qorplan.exe", "1 1"},
+        {&F::xpButton7, "xpButton7", "Quorvel", 960, 7200, SuiteProgram::Quorvel, "1 1"},
+        {&F::xpButton8, "xpButton8", "Herunterfahren", 2040, 7680, SuiteProgram::Herunterfahren, "1 1"},
+        {&F::xpButton9, "xpButton9", "Herunterfahren Erzwingen", 2880, 7200, SuiteProgram::Qorshutforce, "1 1"},
+        {&F::xpButton10, "xpButton10", "Neustart", 4080, 7320, SuiteProgram::Neustarten, "1 1"},
+        {&F::xpButton11, "xpButton11", "Neustart Erzwingen", 2400, 7560, SuiteProgram::Qorrebootforce, "1 1"},
+        {&F::xpButton12, "xpButton12", "Abmelden", 4680, 7320, SuiteProgram::Abmelden, "1 1"},
+        {&F::xpButton13, "xpButton13", "Standby", 1680, 7200, SuiteProgram::Standby, "1"},
+        {&F::xpButton14, "xpButton14", "Ruhezustand", 360, 7320, SuiteProgram::Ruhezustand, "1 1"},
+        {&F::xpButton15, "xpButton15", "Sperren", 360, 7200, SuiteProgram::Sperren, "1 1"},
+        {&F::xpButton16, "xpButton16", "Monitor aus", 4200, 7440, SuiteProgram::Qormonoff, "1 1"},
+        {&F::xpButton17, "xpButton17", "Bildschirmschoner", 3960, 7440, SuiteProgram::Qorsaver, "1 1"},
+        {&F::xpButton18, "xpButton18", "Timer - Countdown", 2040, 7200, SuiteProgram::Qortimer, "1 1"},
+        {&F::xpButton19, "xpButton19", "Taskplaner", 4680, 7440, SuiteProgram::Qorplan, "1 1"},
     };
     return list;
 }
@@ -198,7 +198,7 @@ void frmvknüe::designTabs() {
     for (const BatchButton& b : batchButtons()) {
         XpButton* button = add<XpButton>(QString::fromLatin1(b.name), seven, b.left, b.top, 2055, 375);
         button->setText(QString::fromUtf8(b.caption));
-        onClick(button, [this, &b] { RunHelperBatch(QString::fromLatin1(b.program), QString::fromLatin1(b.arguments)); });
+        onClick(button, [this, &b] { RunHelperBatch(programFile(b.program), QString::fromLatin1(b.arguments)); });
         this->*b.member = button;
     }
 
@@ -210,7 +210,7 @@ void frmvknüe::designTabs() {
     xpButton20->setText(QStringLiteral("Windows 8 automatisch zum Desktop weiterleiten"));
     xpButton21 = add<XpButton>(QStringLiteral("xpButton21"), Frame3, 3120, 480, 2655, 975);
     xpButton21->setText(QStringLiteral("Hilfe / Information"));
-    onClick(xpButton20, [this] { startAndTell(QStringLiteral("qordesk.exe"), kDesktopToolDone); });
+    onClick(xpButton20, [this] { startAndTell(programFile(SuiteProgram::Qordesk), kDesktopToolDone); });
     onClick(xpButton21, [this] { program().form(QStringLiteral("win8help")).showModal(); });
 
     SSTab1->setTab(0);
@@ -228,8 +228,8 @@ void frmvknüe::designFoot() {
     xpButton3->setText(QStringLiteral("Quorvel - Menu Icon neben der Uhr erstellen / aktualisieren !"));
     xpButton4 = add<XpButton>(QStringLiteral("xpButton4"), Frame2, 2400, 360, 2175, 855);
     xpButton4->setText(QStringLiteral("CD / DVD Schubladen öffnen/schliessen neben Uhr erstellen !"));
-    onClick(xpButton3, [this] { startAndTell(QStringLiteral("qortray.exe"), kShortcutsDone); });
-    onClick(xpButton4, [this] { startAndTell(QStringLiteral("qordrawer.exe"), kDrawerDone); });
+    onClick(xpButton3, [this] { startAndTell(programFile(SuiteProgram::Qortray), kShortcutsDone); });
+    onClick(xpButton4, [this] { startAndTell(programFile(SuiteProgram::Qordrawer), kDrawerDone); });
 
     xpButton1 = add<XpButton>(QStringLiteral("xpButton1"), xpPanel1, 8400, 8880, 2175, 615);
     xpButton1->setText(QStringLiteral(" Zurück zu Quorvel"));
@@ -271,7 +271,8 @@ QString frmvknüe::batchFile() const { return program().pathOf(QStringLiteral("D
 QString frmvknüe::batchLine(const QString& programFile, const QString& arguments) const {
     // The path is quoted: a program folder with blanks, quotes or "$" must
     // stay one argument and run nothing.
-    return QStringLiteral("qorrunner  ") + shellQuoted(program().pathOf(programFile)) + u' ' + arguments + u'\n';
+    return programStem(SuiteProgram::Qorrunner) + QStringLiteral("  ") + shellQuoted(program().pathOf(programFile)) +
+           u' ' + arguments + u'\n';
 }
 
 void frmvknüe::RunHelperBatch(const QString& programFile, const QString& arguments) {

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QString>
 
+#include "base/programs.h"
 #include "controls.h"
 #include "form.h"
 #include "sstab.h"
@@ -51,7 +52,7 @@ public:
         const char* caption;
         int left;
         int top;
-        const char* program;    // "neustarten.exe"
+        SuiteProgram program;
         const char* arguments;  // "1 1", "1" for standby
     };
     static const QList<BatchButton>& batchButtons();

@@ -2,11 +2,14 @@
 
 #include <QHash>
 
+#include "base/programs.h"
 #include "modul_lnk.h"
 
 namespace tiko::shortcuts {
 
 namespace {
+
+using P = SuiteProgram;
 
 // ---------------------------------------------------------------------------
 // Row tables
@@ -17,37 +20,37 @@ struct MainRow {
     ConfirmKind kind;
     const char* caption;
     const char* linkName;
-    const char* target;
+    SuiteProgram target;
 };
 
 // The main program's 26 windows.
 const MainRow kMainRows[] = {
-    {"Deskzqnae", ConfirmKind::Desktop, "Herunterfahren, Normal", "Herunterfahren", "\\herunterfahren.exe"},
-    {"Desknne", ConfirmKind::Desktop, "Neustarten", "Neustarten", "\\neustarten.exe"},
-    {"Deskzqlae", ConfirmKind::Desktop, "Abmelden", "Abmelden", "\\abmelden.exe"},
-    {"DeskSe", ConfirmKind::Desktop, "Standby", "Standby", "\\standby.exe"},
-    {"DeskRe", ConfirmKind::Desktop, "Ruhezustand", "Ruhezustand", "\\ruhezustand.exe"},
-    {"DeskTe", ConfirmKind::Desktop, "Taskplaner", "Taskplaner", "\\qorplan.exe"},
-    {"DeskBe", ConfirmKind::Desktop, "Bildschirmschoner", "Bildschirmschoner!", "\\qorsaver.exe"},
-    {"DeskLOe", ConfirmKind::Desktop, "Sperren", "Sperren", "\\sperren.exe"},
-    {"Deskzqlexe", ConfirmKind::Desktop, "Quorvel", "Quorvel", "\\quorvel.exe"},
-    {"Deskherzwe", ConfirmKind::Desktop, "Herunterfahren, Erzwingen", "Herunterfahren Erzwingen", "\\qorshutforce.exe"},
-    {"Deske", ConfirmKind::Desktop, "Neustarten Erzwingen", "Neustart Erzwingen", "\\qorrebootforce.exe"},
-    {"Deskqorblank", ConfirmKind::Desktop, "Monitor aus", "Monitor Aus", "\\qormonoff.exe"},
-    {"DeskTi", ConfirmKind::Desktop, "Timer", "Timer", "\\qortimer.exe"},
-    {"QLXPBe", ConfirmKind::QuickLaunch, "Bildschirmschoner", "Bildschirmschoner", "\\qorsaver.exe"},
-    {"QLXP2e", ConfirmKind::QuickLaunch, "Herunterfahren", "Herunterfahren", "\\herunterfahren.exe"},
-    {"QLXP3e", ConfirmKind::QuickLaunch, "Neustart", "Neustart", "\\neustarten.exe"},
-    {"QLXP4e", ConfirmKind::QuickLaunch, "Abmelden", "Abmelden", "\\abmelden.exe"},
-    {"QLXP5e", ConfirmKind::QuickLaunch, "Standby", "Standby", "\\standby.exe"},
-    {"QLXP6e", ConfirmKind::QuickLaunch, "Ruhezustand", "Ruhezustand", "\\ruhezustand.exe"},
-    {"QLXP7e", ConfirmKind::QuickLaunch, "Taskplaner", "Taskplaner", "\\qorplan.exe"},
-    {"QLXP8e", ConfirmKind::QuickLaunch, "Ausloggen", "Sperren", "\\sperren.exe"},
-    {"QLXP1e", ConfirmKind::QuickLaunch, "Quorvel", "Quorvel", "\\quorvel.exe"},
-    {"QLXP2erze", ConfirmKind::QuickLaunch, "Herunterfahren,Erzwingen", "Herunterfahren Erzwingen", "\\qorshutforce.exe"},
-    {"QLXP3erze", ConfirmKind::QuickLaunch, "Neustart Erzwingen", "Neustart Erzwingen", "\\qorrebootforce.exe"},
-    {"QLXPBqorblank", ConfirmKind::QuickLaunch, "Monitor aus", "Monitor Aus", "\\qormonoff.exe"},
-    {"QLTimere", ConfirmKind::QuickLaunch, "Timer", "Timer", "\\qortimer.exe"},
+    {"Deskzqnae", ConfirmKind::Desktop, "Herunterfahren, Normal", "Herunterfahren", P::Herunterfahren},
+    {"Desknne", ConfirmKind::Desktop, "Neustarten", "Neustarten", P::Neustarten},
+    {"Deskzqlae", ConfirmKind::Desktop, "Abmelden", "Abmelden", P::Abmelden},
+    {"DeskSe", ConfirmKind::Desktop, "Standby", "Standby", P::Standby},
+    {"DeskRe", ConfirmKind::Desktop, "Ruhezustand", "Ruhezustand", P::Ruhezustand},
+    {"DeskTe", ConfirmKind::Desktop, "Taskplaner", "Taskplaner", P::Qorplan},
+    {"DeskBe", ConfirmKind::Desktop, "Bildschirmschoner", "Bildschirmschoner!", P::Qorsaver},
+    {"DeskLOe", ConfirmKind::Desktop, "Sperren", "Sperren", P::Sperren},
+    {"Deskzqlexe", ConfirmKind::Desktop, "Quorvel", "Quorvel", P::Quorvel},
+    {"Deskherzwe", ConfirmKind::Desktop, "Herunterfahren, Erzwingen", "Herunterfahren Erzwingen", P::Qorshutforce},
+    {"Deske", ConfirmKind::Desktop, "Neustarten Erzwingen", "Neustart Erzwingen", P::Qorrebootforce},
+    {"Deskqorblank", ConfirmKind::Desktop, "Monitor aus", "Monitor Aus", P::Qormonoff},
+    {"DeskTi", ConfirmKind::Desktop, "Timer", "Timer", P::Qortimer},
+    {"QLXPBe", ConfirmKind::QuickLaunch, "Bildschirmschoner", "Bildschirmschoner", P::Qorsaver},
+    {"QLXP2e", ConfirmKind::QuickLaunch, "Herunterfahren", "Herunterfahren", P::Herunterfahren},
+    {"QLXP3e", ConfirmKind::QuickLaunch, "Neustart", "Neustart", P::Neustarten},
+    {"QLXP4e", ConfirmKind::QuickLaunch, "Abmelden", "Abmelden", P::Abmelden},
+    {"QLXP5e", ConfirmKind::QuickLaunch, "Standby", "Standby", P::Standby},
+    {"QLXP6e", ConfirmKind::QuickLaunch, "Ruhezustand", "Ruhezustand", P::Ruhezustand},
+    {"QLXP7e", ConfirmKind::QuickLaunch, "Taskplaner", "Taskplaner", P::Qorplan},
+    {"QLXP8e", ConfirmKind::QuickLaunch, "Ausloggen", "Sperren", P::Sperren},
+    {"QLXP1e", ConfirmKind::QuickLaunch, "Quorvel", "Quorvel", P::Quorvel},
+    {"QLXP2erze", ConfirmKind::QuickLaunch, "Herunterfahren,Erzwingen", "Herunterfahren Erzwingen", P::Qorshutforce},
+    {"QLXP3erze", ConfirmKind::QuickLaunch, "Neustart Erzwingen", "Neustart Erzwingen", P::Qorrebootforce},
+    {"QLXPBqorblank", ConfirmKind::QuickLaunch, "Monitor aus", "Monitor Aus", P::Qormonoff},
+    {"QLTimere", ConfirmKind::QuickLaunch, "Timer", "Timer", P::Qortimer},
 };
 
 // The adjustable countdowns: each carries these 16 windows (with suffix 1 in
@@ -55,19 +58,20 @@ const MainRow kMainRows[] = {
 // Countdown-") and its word to the countdown program of its action; the
 // screen-saver and monitor windows keep the main program's rows.
 struct AdjustableAction {
-    const char* program;  // "tikosperren"; the autostarting one adds "1"
+    SuiteProgram manual;     // "tikosperren"
+    SuiteProgram autostart;  // "tikosperren1"
     const char* deskWindow;
     const char* deskWord;
     const char* qlWindow;
     const char* qlWord;
 };
 const AdjustableAction kAdjustableActions[] = {
-    {"tikosperren", "DeskLOe", "Sperren", "QLXP8e", "Sperren"},
-    {"tikoabmelden", "Deskzqlae", "Abmelden", "QLXP4e", "Abmelden"},
-    {"tikostandby", "DeskSe", "Standby", "QLXP5e", "Standby"},
-    {"tikoruhezustand", "DeskRe", "Ruhezustand", "QLXP6e", "Ruhezustand"},
-    {"tikoherunterfahren", "Deskzqnae", "Herunterfahren", "QLXP2e", "Herunterfahren"},
-    {"tikoneustarten", "Deske", "Neustarten", "QLXP3e", "Neustart"},
+    {P::TikoSperren, P::TikoSperren1, "DeskLOe", "Sperren", "QLXP8e", "Sperren"},
+    {P::TikoAbmelden, P::TikoAbmelden1, "Deskzqlae", "Abmelden", "QLXP4e", "Abmelden"},
+    {P::TikoStandby, P::TikoStandby1, "DeskSe", "Standby", "QLXP5e", "Standby"},
+    {P::TikoRuhezustand, P::TikoRuhezustand1, "DeskRe", "Ruhezustand", "QLXP6e", "Ruhezustand"},
+    {P::TikoHerunterfahren, P::TikoHerunterfahren1, "Deskzqnae", "Herunterfahren", "QLXP2e", "Herunterfahren"},
+    {P::TikoNeustarten, P::TikoNeustarten1, "Deske", "Neustarten", "QLXP3e", "Neustart"},
 };
 const char* const kAdjustableWindows[] = {"DeskLOe", "Deskzqlae", "DeskSe", "DeskRe", "Deskzqnae", "Deske",
                                           "DeskBe", "Deskqorblank", "QLXP8e", "QLXP4e", "QLXP5e", "QLXP6e",
@@ -75,52 +79,52 @@ const char* const kAdjustableWindows[] = {"DeskLOe", "Deskzqlae", "DeskSe", "Des
 // Manual programs whose windows deviate from the action rows: another link
 // name, or (nullptr) the main program's row.
 struct AdjustableException {
-    const char* program;
+    SuiteProgram program;
     const char* window;
     const char* linkName;
 };
 const AdjustableException kAdjustableExceptions[] = {
-    {"tikoabmelden", "QLXP8e", "Tiko-Sperren"},
-    {"tikoneustarten", "QLXP8e", "Tiko-Sperren"},
-    {"tikoherunterfahren", "DeskLOe", nullptr},
-    {"tikoherunterfahren", "Deskzqlae", nullptr},
-    {"tikoherunterfahren", "DeskRe", nullptr},
-    {"tikoherunterfahren", "Deske", nullptr},
-    {"tikoherunterfahren", "QLXP4e", nullptr},
-    {"tikoherunterfahren", "QLXP6e", nullptr},
-    {"tikoherunterfahren", "QLXP3e", nullptr},
+    {P::TikoAbmelden, "QLXP8e", "Tiko-Sperren"},
+    {P::TikoNeustarten, "QLXP8e", "Tiko-Sperren"},
+    {P::TikoHerunterfahren, "DeskLOe", nullptr},
+    {P::TikoHerunterfahren, "Deskzqlae", nullptr},
+    {P::TikoHerunterfahren, "DeskRe", nullptr},
+    {P::TikoHerunterfahren, "Deske", nullptr},
+    {P::TikoHerunterfahren, "QLXP4e", nullptr},
+    {P::TikoHerunterfahren, "QLXP6e", nullptr},
+    {P::TikoHerunterfahren, "QLXP3e", nullptr},
 };
 
 // Always-on-top countdowns: one desktop window each.
 struct SingleRow {
-    const char* program;
+    SuiteProgram program;
     const char* window;
     const char* caption;  // nullptr: the main program's caption of that window
     const char* linkName;
 };
 const SingleRow kOnTopRows[] = {
-    {"pinnatikruhezustand", "Deskverruhezustand", "Pinnatikruhezustand", "Pinnatik-Ruhezustand"},
-    {"pinnatiksperren", "Deskversperren", "Pinnatiksperren", "Pinnatik-Sperren"},
-    {"pinnatikneustarten", "Deskverneustarten", "Pinnatikneustarten", "Pinnatik-Neustarten"},
-    {"pinnatikherunterfahren", "Deskverherunterfahren", "Pinnatikherunterfahren", "Pinnatik-Herunterfahren"},
-    {"pinnatikstandby", "Deskverstandby", "Pinnatikstandby", "Pinnatik-Standby"},
-    {"pinnatikabmelden", "Deskverabmelden", "Pinnatikabmelden", "Pinnatik-Abmelden"},
+    {P::PinnatikRuhezustand, "Deskverruhezustand", "Pinnatikruhezustand", "Pinnatik-Ruhezustand"},
+    {P::PinnatikSperren, "Deskversperren", "Pinnatiksperren", "Pinnatik-Sperren"},
+    {P::PinnatikNeustarten, "Deskverneustarten", "Pinnatikneustarten", "Pinnatik-Neustarten"},
+    {P::PinnatikHerunterfahren, "Deskverherunterfahren", "Pinnatikherunterfahren", "Pinnatik-Herunterfahren"},
+    {P::PinnatikStandby, "Deskverstandby", "Pinnatikstandby", "Pinnatik-Standby"},
+    {P::PinnatikAbmelden, "Deskverabmelden", "Pinnatikabmelden", "Pinnatik-Abmelden"},
 };
 
 // Processor-load programs: one main-program window each, with its own link.
 const SingleRow kCpuLoadRows[] = {
-    {"ruvolaruhezustand", "DeskRe", nullptr, "CPU-Ruhezustand"},
-    {"ruvolasperren", "DeskLOe", nullptr, "CPU-Sperren"},
-    {"ruvolaabmelden", "Deskzqlae", nullptr, "CPU-Abmelden"},
-    {"ruvolaneustarten", "Desknne", nullptr, "CPU-Neustarten"},
-    {"ruvolaherunter", "Deskzqnae", nullptr, "CPU-Herunterfahren"},
-    {"ruvolastandby", "DeskSe", nullptr, "CPU-Standby"},
+    {P::RuvolaRuhezustand, "DeskRe", nullptr, "CPU-Ruhezustand"},
+    {P::RuvolaSperren, "DeskLOe", nullptr, "CPU-Sperren"},
+    {P::RuvolaAbmelden, "Deskzqlae", nullptr, "CPU-Abmelden"},
+    {P::RuvolaNeustarten, "Desknne", nullptr, "CPU-Neustarten"},
+    {P::RuvolaHerunter, "Deskzqnae", nullptr, "CPU-Herunterfahren"},
+    {P::RuvolaStandby, "DeskSe", nullptr, "CPU-Standby"},
 };
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
 ConfirmRow fromMain(const MainRow& r) {
-    return {s(r.window), r.kind, s(r.caption), s(r.linkName), s(r.target)};
+    return {s(r.window), r.kind, s(r.caption), s(r.linkName), inProgramFolder(r.target)};
 }
 
 const MainRow* mainRow(const QString& window) {
@@ -128,8 +132,6 @@ const MainRow* mainRow(const QString& window) {
         if (window == QLatin1String(r.window)) return &r;
     return nullptr;
 }
-
-QString exe(const QString& program) { return u'\\' + program + QStringLiteral(".exe"); }
 
 // "tikosperren.exe", "TIKOSPERREN" -> "tikosperren"
 QString stemOf(const QString& programFile) {
@@ -146,7 +148,6 @@ QList<ConfirmRow> mainRows() {
 
 QList<ConfirmRow> adjustableRows(const QString& stem) {
     const bool autostart = stem.endsWith(u'1');
-    const QString program = autostart ? stem.chopped(1) : stem;
     const QString suffix = autostart ? QStringLiteral("1") : QString();
     const QString prefix = autostart ? QStringLiteral("Auto Countdown-") : QStringLiteral("Countdown-");
     QList<ConfirmRow> rows;
@@ -158,11 +159,11 @@ QList<ConfirmRow> adjustableRows(const QString& stem) {
             const bool ql = row.kind == ConfirmKind::QuickLaunch && qstrcmp(window, a.qlWindow) == 0;
             if (!desk && !ql) continue;
             row.linkName = prefix + s(desk ? a.deskWord : a.qlWord);
-            row.targetFile = exe(s(a.program) + suffix);
+            row.targetFile = inProgramFolder(autostart ? a.autostart : a.manual);
         }
         if (!autostart) {
             for (const auto& e : kAdjustableExceptions) {
-                if (program != QLatin1String(e.program) || qstrcmp(window, e.window) != 0) continue;
+                if (stem != programStem(e.program) || qstrcmp(window, e.window) != 0) continue;
                 if (e.linkName) row.linkName = s(e.linkName);
                 else row = fromMain(*mainRow(s(window)));
             }
@@ -174,21 +175,21 @@ QList<ConfirmRow> adjustableRows(const QString& stem) {
 
 bool isAdjustable(const QString& stem) {
     for (const auto& a : kAdjustableActions)
-        if (stem == QLatin1String(a.program) || stem == QLatin1String(a.program) + u'1') return true;
+        if (stem == programStem(a.manual) || stem == programStem(a.autostart)) return true;
     return false;
 }
 
 template <size_t N>
 const SingleRow* singleRow(const SingleRow (&table)[N], const QString& stem) {
     for (const auto& r : table)
-        if (stem == QLatin1String(r.program)) return &r;
+        if (stem == programStem(r.program)) return &r;
     return nullptr;
 }
 
 ConfirmRow fromSingle(const SingleRow& r) {
     const MainRow* base = mainRow(s(r.window));
     return {s(r.window), ConfirmKind::Desktop, r.caption ? s(r.caption) : s(base->caption), s(r.linkName),
-            exe(s(r.program))};
+            inProgramFolder(r.program)};
 }
 
 // ---------------------------------------------------------------------------
@@ -257,7 +258,7 @@ QSize quickLaunchSize(const QString& window) {
 
 std::optional<Family> familyOf(const QString& programFile) {
     const QString stem = stemOf(programFile);
-    if (stem == QLatin1String("quorvel")) return Family::MainProgram;
+    if (stem == programStem(SuiteProgram::Quorvel)) return Family::MainProgram;
     if (isAdjustable(stem)) return Family::Adjustable;
     if (singleRow(kOnTopRows, stem)) return Family::OnTop;
     if (singleRow(kCpuLoadRows, stem)) return Family::CpuLoad;
@@ -268,17 +269,17 @@ QStringList familyPrograms(Family family) {
     QStringList programs;
     switch (family) {
     case Family::MainProgram:
-        programs << QStringLiteral("quorvel.exe");
+        programs << programFile(SuiteProgram::Quorvel);
         break;
     case Family::Adjustable:
-        for (const auto& a : kAdjustableActions) programs << s(a.program) + QStringLiteral("1.exe");
-        for (const auto& a : kAdjustableActions) programs << s(a.program) + QStringLiteral(".exe");
+        for (const auto& a : kAdjustableActions) programs << programFile(a.autostart);
+        for (const auto& a : kAdjustableActions) programs << programFile(a.manual);
         break;
     case Family::OnTop:
-        for (const auto& r : kOnTopRows) programs << s(r.program) + QStringLiteral(".exe");
+        for (const auto& r : kOnTopRows) programs << programFile(r.program);
         break;
     case Family::CpuLoad:
-        for (const auto& r : kCpuLoadRows) programs << s(r.program) + QStringLiteral(".exe");
+        for (const auto& r : kCpuLoadRows) programs << programFile(r.program);
         break;
     }
     return programs;

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <QRegularExpression>
 
-#include "actiontable.h"
+#include "base/actiontable.h"
+#include "base/programs.h"
 #include "base/site.h"
 #include "openfiledialog.h"
 #include "suitelocale.h"
@@ -22,23 +23,15 @@ const QString kNameRefused =
     QStringLiteral("Dieser Name kann nicht verwendet werden, klicken Sie auf OK zum automatischen Erstellen");
 const QString kNameExists = QStringLiteral("Der Taskname existiert schon, bitte verwenden Sie einen anderen Namen !");
 
-// The choices that bring up the settings notice: the configurable countdown
-// and processor-load programs, and the manual countdowns, which can only come
-// in as a task name.
+// The choices that bring up the settings notice: the actions whose program
+// must be set up first, and the manual countdowns, which can only come in as
+// a task name.
 bool needsNotice(const QString& text) {
-    static const QStringList texts = {
-        QStringLiteral("CPUHerunterfahren"), QStringLiteral("Herunterfahren_AutoCountdown"),
-        QStringLiteral("Pinnatik_Herunterfahren"), QStringLiteral("CPUNeustart"),
-        QStringLiteral("Neustart_AutoCountdown"), QStringLiteral("Pinnatik_Neustarten"),
-        QStringLiteral("CPUSperren"), QStringLiteral("Sperren_AutoCountdown"), QStringLiteral("Pinnatik_Sperren"),
-        QStringLiteral("CPUAbmelden"), QStringLiteral("Abmelden_AutoCountdown"),
-        QStringLiteral("Pinnatik_Abmelden"), QStringLiteral("CPUStandby"), QStringLiteral("Standby_AutoCountdown"),
-        QStringLiteral("Pinnatik_Standby"), QStringLiteral("CPURuhezustand"),
-        QStringLiteral("Ruhezustand_AutoCountdown"), QStringLiteral("Pinnatik_Ruhezustand"),
+    static const QStringList manualCountdowns = {
         QStringLiteral("Herunterfahren_ManuellerCountdown"), QStringLiteral("Neustart_ManuellerCountdown"),
         QStringLiteral("Sperren_ManuellerCountdown"), QStringLiteral("Abmelden_ManuellerCountdown"),
         QStringLiteral("Standby_ManuellerCountdown"), QStringLiteral("Ruhezustand_ManuellerCountdown")};
-    return texts.contains(text);
+    return plannerActionNeedsNotice(text) || manualCountdowns.contains(text);
 }
 
 // The picker shows hours and minutes as the locale writes them: on the
@@ -54,7 +47,7 @@ QString pickerFormat(const QLocale& locale) {
 std::optional<QString> programOf(const QString& text) {
     for (const ActionRow& row : plannerActionTable())
         if (row.item == text) return row.program;
-    if (text == QLatin1String("Timer")) return QStringLiteral("qortimer.exe");
+    if (text == QLatin1String("Timer")) return programFile(SuiteProgram::Qortimer);
     return std::nullopt;
 }
 
@@ -119,41 +112,46 @@ frmTasks::frmTasks(Program& program) : Form(program, QStringLiteral("frmTasks"))
         return a;
     };
     item(ProzessorlastabhaengigeAktionen, QStringLiteral("CPUHerunterfahren"), QStringLiteral("CPU-Herunterfahren"),
-         QStringLiteral("ruvolaherunter.exe"), true);
+         programFile(SuiteProgram::RuvolaHerunter), true);
     item(ProzessorlastabhaengigeAktionen, QStringLiteral("CPUNeustart"), QStringLiteral("CPU-Neustart"),
-         QStringLiteral("ruvolaneustarten.exe"), true);
+         programFile(SuiteProgram::RuvolaNeustarten), true);
     item(ProzessorlastabhaengigeAktionen, QStringLiteral("CPURuhezustand"), QStringLiteral("CPU-Ruhezustand"),
-         QStringLiteral("ruvolaruhezustand.exe"), true);
+         programFile(SuiteProgram::RuvolaRuhezustand), true);
     item(ProzessorlastabhaengigeAktionen, QStringLiteral("CPUStandby"), QStringLiteral("CPU-Standby"),
-         QStringLiteral("ruvolastandby.exe"), true);
+         programFile(SuiteProgram::RuvolaStandby), true);
     item(ProzessorlastabhaengigeAktionen, QStringLiteral("CPUSperren"), QStringLiteral("CPU-Sperren"),
-         QStringLiteral("ruvolasperren.exe"), true);
+         programFile(SuiteProgram::RuvolaSperren), true);
     item(ProzessorlastabhaengigeAktionen, QStringLiteral("CPUAbmelden"), QStringLiteral("CPU-Abmelden"),
-         QStringLiteral("ruvolaabmelden.exe"), true);
+         programFile(SuiteProgram::RuvolaAbmelden), true);
     mneinst = addMenu(nullptr, QStringLiteral("mneinst"), QStringLiteral("Einstellbare Countdowns konfigurieren"));
     AutoCountdowns = addMenu(mneinst, QStringLiteral("AutoCountdowns"), QStringLiteral("Automatisch startende Countdowns"));
-    const char* autoRows[][3] = {
-        {"HerunterfahrenAutoCountdown", "AutoCountdown-Herunterfahren", "tikoherunterfahren1.exe"},
-        {"NeustartenAutoCountdown", "AutoCountdown-Neustarten", "tikoneustarten1.exe"},
-        {"RuhezustandAutoCountdown", "AutoCountdown-Ruhezustand", "tikoruhezustand1.exe"},
-        {"StandbyAutoCountdown", "AutoCountdown-Standby", "tikostandby1.exe"},
-        {"SperrenAutoCountdown", "AutoCountdown-Sperren", "tikosperren1.exe"},
-        {"AbmeldenAutoCountdown", "AutoCountdown-Abmelden", "tikoabmelden1.exe"},
+    struct Row {
+        const char* name;
+        const char* caption;
+        SuiteProgram started;
+    };
+    const Row autoRows[] = {
+        {"HerunterfahrenAutoCountdown", "AutoCountdown-Herunterfahren", SuiteProgram::TikoHerunterfahren1},
+        {"NeustartenAutoCountdown", "AutoCountdown-Neustarten", SuiteProgram::TikoNeustarten1},
+        {"RuhezustandAutoCountdown", "AutoCountdown-Ruhezustand", SuiteProgram::TikoRuhezustand1},
+        {"StandbyAutoCountdown", "AutoCountdown-Standby", SuiteProgram::TikoStandby1},
+        {"SperrenAutoCountdown", "AutoCountdown-Sperren", SuiteProgram::TikoSperren1},
+        {"AbmeldenAutoCountdown", "AutoCountdown-Abmelden", SuiteProgram::TikoAbmelden1},
     };
     for (const auto& r : autoRows)
-        item(AutoCountdowns, QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2]), false);
+        item(AutoCountdowns, QString::fromUtf8(r.name), QString::fromUtf8(r.caption), programFile(r.started), false);
     pinnatikerobenhalten =
         addMenu(mneinst, QStringLiteral("pinnatikerobenhalten"), QStringLiteral("Pinnatik (Fenster immer oben)"));
-    const char* pinRows[][3] = {
-        {"pinnatikherunterfahren", "Pinnatik_Herunterfahren", "pinnatikherunterfahren.exe"},
-        {"pinnatikneustarten", "Pinnatik_Neustarten", "pinnatikneustarten.exe"},
-        {"pinnatikruhezustand", "Pinnatik_Ruhezustand", "pinnatikruhezustand.exe"},
-        {"pinnatikstandby", "Pinnatik_Standby", "pinnatikstandby.exe"},
-        {"pinnatiksperren", "Pinnatik_Sperren", "pinnatiksperren.exe"},
-        {"pinnatikabmelden", "Pinnatik_Abmelden", "pinnatikabmelden.exe"},
+    const Row pinRows[] = {
+        {"pinnatikherunterfahren", "Pinnatik_Herunterfahren", SuiteProgram::PinnatikHerunterfahren},
+        {"pinnatikneustarten", "Pinnatik_Neustarten", SuiteProgram::PinnatikNeustarten},
+        {"pinnatikruhezustand", "Pinnatik_Ruhezustand", SuiteProgram::PinnatikRuhezustand},
+        {"pinnatikstandby", "Pinnatik_Standby", SuiteProgram::PinnatikStandby},
+        {"pinnatiksperren", "Pinnatik_Sperren", SuiteProgram::PinnatikSperren},
+        {"pinnatikabmelden", "Pinnatik_Abmelden", SuiteProgram::PinnatikAbmelden},
     };
     for (const auto& r : pinRows)
-        item(pinnatikerobenhalten, QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2]), false);
+        item(pinnatikerobenhalten, QString::fromUtf8(r.name), QString::fromUtf8(r.caption), programFile(r.started), false);
     mnstartauto = addMenu(nullptr, QStringLiteral("mnstartauto"),
                           QStringLiteral("Windows 10/ 8.x / 7 / Vista Automatisch Starten"));
     mnanleitword = addMenuItem(
@@ -402,8 +400,8 @@ frmTasks::frmTasks(Program& program) : Form(program, QStringLiteral("frmTasks"))
     onClick(xpButton8, [this] { showMinimized(); });
     onClick(xpButton2, [this] { exitQuestion_Click(); });
     onClick(xpButton6, [this] { exitQuestion_Click(); });
-    onClick(xpButton3, [this] { unloadAndStart(QStringLiteral("quorvel.exe")); });
-    onClick(xpButton1, [this] { unloadStartAndEnd(QStringLiteral("qortimer.exe")); });
+    onClick(xpButton3, [this] { unloadAndStart(programFile(SuiteProgram::Quorvel)); });
+    onClick(xpButton1, [this] { unloadStartAndEnd(programFile(SuiteProgram::Qortimer)); });
     onClick(Label10, [this] { homePage(); });
     connect(lstTasks, &QListWidget::itemSelectionChanged, this, [this] {
         if (!selectedTask().isEmpty()) onEvent([this] { lstTasks_Click(); });
@@ -779,7 +777,7 @@ void frmTasks::exitQuestion_Click() {
     const MsgResult r = program().msgBox(exitQuestion(), MsgButtons::YesNoCancel, MsgIcon::Question,
                                          QStringLiteral("Warnung !"), 2, this);
     if (r == MsgResult::Yes) {
-        startAndEnd(QStringLiteral("ruhezustand.exe"));
+        startAndEnd(programFile(SuiteProgram::Ruhezustand));
     } else if (r == MsgResult::No) {
         unload();
         program().end();

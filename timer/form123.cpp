@@ -9,7 +9,8 @@
 #include <QWheelEvent>
 #include <cmath>
 
-#include "actiontable.h"
+#include "base/actiontable.h"
+#include "base/programs.h"
 #include "classicval.h"
 #include "modformini.h"
 #include "timerhelp.h"
@@ -233,17 +234,17 @@ Form123::Form123(Program& program) : Form(program, QStringLiteral("Form123")) {
         return addMenuItem(m, QString::fromLatin1(name), caption, [this, file] { startMenuProgram(file); });
     };
     mnucpuherunterfahren = menuStart(prozessaktionen, "mnucpuherunterfahren", QStringLiteral("CPU-Herunterfahren"),
-                                     QStringLiteral("\\ruvolaherunter.exe"));
+                                     inProgramFolder(SuiteProgram::RuvolaHerunter));
     mnucpuneustarten = menuStart(prozessaktionen, "mnucpuneustarten", QStringLiteral("CPU-Neustart"),
-                                 QStringLiteral("\\ruvolaneustarten.exe"));
+                                 inProgramFolder(SuiteProgram::RuvolaNeustarten));
     mnucpuruhezustand = menuStart(prozessaktionen, "mnucpuruhezustand", QStringLiteral("CPU-Ruhezustand"),
-                                  QStringLiteral("\\ruvolaruhezustand.exe"));
+                                  inProgramFolder(SuiteProgram::RuvolaRuhezustand));
     mnucpuustandby = menuStart(prozessaktionen, "mnucpuustandby", QStringLiteral("CPU-Standby"),
-                               QStringLiteral("\\ruvolastandby.exe"));
+                               inProgramFolder(SuiteProgram::RuvolaStandby));
     mnucpusperren = menuStart(prozessaktionen, "mnucpusperren", QStringLiteral("CPU-Sperren"),
-                              QStringLiteral("\\ruvolasperren.exe"));
+                              inProgramFolder(SuiteProgram::RuvolaSperren));
     mnucpuabmelden = menuStart(prozessaktionen, "mnucpuabmelden", QStringLiteral("CPU-Abmelden"),
-                               QStringLiteral("\\ruvolaabmelden.exe"));
+                               inProgramFolder(SuiteProgram::RuvolaAbmelden));
 
     mncountdowns =
         addMenu(nullptr, QStringLiteral("mncountdowns"), QStringLiteral("Einstellbare Countdowns konfigurieren"));
@@ -258,49 +259,49 @@ Form123::Form123(Program& program) : Form(program, QStringLiteral("Form123")) {
         return a;
     };
     mnherunterfahrcountdown = menuStart(manuellcountdown, "mnherunterfahrcountdown",
-                                        QStringLiteral("Herunterfahren-Countdown"), QStringLiteral("\\tikoherunterfahren.exe"));
+                                        QStringLiteral("Herunterfahren-Countdown"), inProgramFolder(SuiteProgram::TikoHerunterfahren));
     mnneustarcount = menuStart(manuellcountdown, "mnneustarcount", QStringLiteral("Neustarten-Countdown"),
-                               QStringLiteral("\\tikoneustarten.exe"));
+                               inProgramFolder(SuiteProgram::TikoNeustarten));
     RuhezustandCountdown1 = indexedStart(manuellcountdown, "RuhezustandCountdown", 1,
-                                         QStringLiteral("Ruhezustand-Countdown"), QStringLiteral("\\tikoruhezustand.exe"));
+                                         QStringLiteral("Ruhezustand-Countdown"), inProgramFolder(SuiteProgram::TikoRuhezustand));
     mnstandcount = menuStart(manuellcountdown, "mnstandcount", QStringLiteral("Standby-Countdown"),
-                             QStringLiteral("\\tikostandby.exe"));
+                             inProgramFolder(SuiteProgram::TikoStandby));
     sperrencount = menuStart(manuellcountdown, "sperrencount", QStringLiteral("Sperren-Countdown"),
-                             QStringLiteral("\\tikosperren.exe"));
+                             inProgramFolder(SuiteProgram::TikoSperren));
     AbmeldenCountdown = addMenuItem(manuellcountdown, QStringLiteral("AbmeldenCountdown"),
                                     QStringLiteral("Abmelden-Countdown"),
-                                    [this] { startAndEnd(QStringLiteral("\\tikoabmelden.exe")); });
+                                    [this] { startAndEnd(inProgramFolder(SuiteProgram::TikoAbmelden)); });
 
     autocountdowns =
         addMenu(mncountdowns, QStringLiteral("autocountdowns"), QStringLiteral("Automatisch startende Countdowns"));
     HerunterfahrenautoCountdown =
         menuStart(autocountdowns, "HerunterfahrenautoCountdown", QStringLiteral("AutoCountdown-Herunterfahren"),
-                  QStringLiteral("\\tikoherunterfahren1.exe"));
+                  inProgramFolder(SuiteProgram::TikoHerunterfahren1));
     NeustartenautoCountdown = menuStart(autocountdowns, "NeustartenautoCountdown",
-                                        QStringLiteral("AutoCountdown-Neustarten"), QStringLiteral("\\tikoneustarten1.exe"));
+                                        QStringLiteral("AutoCountdown-Neustarten"), inProgramFolder(SuiteProgram::TikoNeustarten1));
     RuhezustandautoCountdown3 = indexedStart(autocountdowns, "RuhezustandautoCountdown", 3,
                                              QStringLiteral("AutoCountdown-Ruhezustand"),
-                                             QStringLiteral("\\tikoruhezustand1.exe"));
+                                             inProgramFolder(SuiteProgram::TikoRuhezustand1));
     StandbyautoCountdown = menuStart(autocountdowns, "StandbyautoCountdown", QStringLiteral("AutoCountdown-Standby"),
-                                     QStringLiteral("\\tikostandby1.exe"));
+                                     inProgramFolder(SuiteProgram::TikoStandby1));
     SperrenautoCountdown = menuStart(autocountdowns, "SperrenautoCountdown", QStringLiteral("AutoCountdown-Sperren"),
-                                     QStringLiteral("\\tikosperren1.exe"));
+                                     inProgramFolder(SuiteProgram::TikoSperren1));
     AbmeldenautoCountdown = menuStart(autocountdowns, "AbmeldenautoCountdown", QStringLiteral("AutoCountdown-Abmelden"),
-                                      QStringLiteral("\\tikoabmelden1.exe"));
+                                      inProgramFolder(SuiteProgram::TikoAbmelden1));
 
     pinnatik = addMenu(mncountdowns, QStringLiteral("pinnatik"), QStringLiteral("Pinnatik (Fenster immer oben)"));
     pinnatikherunterfahren = menuStart(pinnatik, "pinnatikherunterfahren", QStringLiteral("Pinnatik_Herunterfahren"),
-                                       QStringLiteral("\\pinnatikherunterfahren.exe"));
+                                       inProgramFolder(SuiteProgram::PinnatikHerunterfahren));
     pinnatikneustarten = menuStart(pinnatik, "pinnatikneustarten", QStringLiteral("Pinnatik_Neustarten"),
-                                   QStringLiteral("\\pinnatikneustarten.exe"));
+                                   inProgramFolder(SuiteProgram::PinnatikNeustarten));
     pinnatikruhezustand = menuStart(pinnatik, "pinnatikruhezustand", QStringLiteral("Pinnatik_Ruhezustand"),
-                                    QStringLiteral("\\pinnatikruhezustand.exe"));
+                                    inProgramFolder(SuiteProgram::PinnatikRuhezustand));
     pinnatikstandby = menuStart(pinnatik, "pinnatikstandby", QStringLiteral("Pinnatik_Standby"),
-                                QStringLiteral("\\pinnatikstandby.exe"));
+                                inProgramFolder(SuiteProgram::PinnatikStandby));
     pinnatiksperren = menuStart(pinnatik, "pinnatiksperren", QStringLiteral("Pinnatik_Sperren"),
-                                QStringLiteral("\\pinnatiksperren.exe"));
+                                inProgramFolder(SuiteProgram::PinnatikSperren));
     pinnatikabmelden = menuStart(pinnatik, "pinnatikabmelden", QStringLiteral("Pinnatik_Abmelden"),
-                                 QStringLiteral("\\pinnatikabmelden.exe"));
+                                 inProgramFolder(SuiteProgram::PinnatikAbmelden));
 
     // Beneath the panel, never seen.
     Label7 = add<Label>(QStringLiteral("Label7"), nullptr, 120, 360, 2775, 855);
@@ -804,7 +805,7 @@ void Form123::xpButton5_Click() { closingQuestion(); }
 void Form123::xpButton4_Click() {
     tmrCountDown->setEnabled(false);
     Timer1->setEnabled(false);
-    unloadStartAndEnd(QStringLiteral("\\quorvel.exe"));
+    unloadStartAndEnd(inProgramFolder(SuiteProgram::Quorvel));
 }
 
 void Form123::xpButton15_Click() { program().form<timerhelp>().showModal(); }

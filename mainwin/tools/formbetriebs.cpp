@@ -1,6 +1,7 @@
 #include "formbetriebs.h"
 
 #include "fixedplace.h"
+#include "base/programs.h"
 #include "base/site.h"
 #include "modulebetriebs.h"
 
@@ -116,7 +117,7 @@ qorquickseven::qorquickseven(Program& program) : Form(program, QStringLiteral("q
 
 void qorquickseven::Command1_Click() {
     program().sleep(1000);
-    startAndUnload(QStringLiteral("qorquicks.exe"), WindowStyle::Minimized);
+    startAndUnload(programFile(SuiteProgram::Qorquicks), WindowStyle::Minimized);
 }
 
 }  // namespace tiko

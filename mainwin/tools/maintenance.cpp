@@ -1,5 +1,6 @@
 #include "maintenance.h"
 
+#include "base/programs.h"
 #include "gohst.h"
 #include "platform/recentdocs.h"
 #include "program.h"
@@ -8,7 +9,7 @@ namespace tiko {
 
 void EmptyRecycleBin(Program& program) {
     program.form<Gohst>().show();
-    program.start(QStringLiteral("qorbinempty.exe"));
+    program.start(programFile(SuiteProgram::Qorbinempty));
 }
 
 void ClearRecentDocuments(Program& program) {

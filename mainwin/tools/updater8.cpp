@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStyle>
 
+#include "base/programs.h"
 #include "base/site.h"
 #include "base/textfile.h"
 
@@ -179,7 +180,7 @@ void updater8::xpButton1_Click() {
     if (answer == MsgResult::Yes)
         p.startOpened(saved.fd(), kInstallerFile);
     else
-        p.start(QStringLiteral("quorvel.exe"), WindowStyle::Minimized);
+        p.start(programFile(SuiteProgram::Quorvel), WindowStyle::Minimized);
 }
 
 void updater8::Timer1_Timer() { Label1->setHidden(!Label1->isHidden()); }

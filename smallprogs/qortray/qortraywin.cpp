@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "base/programs.h"
 #include "base/site.h"
 #include "modul_lnk.h"
 #include "notifyicon.h"
@@ -102,36 +103,42 @@ Qortraywin::Qortraywin(Program& program) : Form(program, QStringLiteral("Qortray
     mnBar->setObjectName(QStringLiteral("mnBar"));
     registerControl(mnBar->menuAction(), QStringLiteral("mnBar"));
 
-    mnqorhaupt = item("mnqorhaupt", QStringLiteral("Quorvel"), [this] { startAndStay(QStringLiteral("\\quorvel.exe")); });
+    mnqorhaupt = item("mnqorhaupt", QStringLiteral("Quorvel"),
+                      [this] { startAndStay(inProgramFolder(SuiteProgram::Quorvel)); });
     mnl = separator("mnl");
     mnHomepage = item("mnHomepage", QStringLiteral("Homepage"), [this] { this->program().openWebPage(homeWithoutSlash()); });
     manforum = item("manforum", QStringLiteral("Online-Forum"),
                     [this] { this->program().openWebPage(homeWithoutSlash() + QStringLiteral("/forum")); });
     ghhh = separator("ghhh");
     mnBildschoner = item("mnBildschoner", QStringLiteral("Bildschirmschoner Starten"),
-                         [this] { startAndStay(QStringLiteral("\\qorsaver.exe")); });
+                         [this] { startAndStay(inProgramFolder(SuiteProgram::Qorsaver)); });
     mnBildscheinstellungen = item("mnBildscheinstellungen", QStringLiteral("Einstellung"),
                                   [this] { this->program().startCommandLine(kDisplaySettingsLine); });
     mndfff = separator("mndfff");
-    mntaskplaner = item("mntaskplaner", QStringLiteral("Taskplaner"), [this] { startAndStay(QStringLiteral("\\qorplan.exe")); });
-    mnTimer = item("mnTimer", QStringLiteral("Timer + Countdown"), [this] { startAndStay(QStringLiteral("\\qortimer.exe")); });
+    mntaskplaner = item("mntaskplaner", QStringLiteral("Taskplaner"),
+                        [this] { startAndStay(inProgramFolder(SuiteProgram::Qorplan)); });
+    mnTimer = item("mnTimer", QStringLiteral("Timer + Countdown"),
+                   [this] { startAndStay(inProgramFolder(SuiteProgram::Qortimer)); });
     mnjjjjj = separator("mnjjjjj");
     mnRuhezustand = item("mnRuhezustand", QStringLiteral("Ruhezustand"),
-                         [this] { startAndStay(QStringLiteral("\\ruhezustand.exe")); });
-    mnStandby = item("mnStandby", QStringLiteral("Standby"), [this] { startAndStay(QStringLiteral("\\standby.exe")); });
-    mnAbmelden = item("mnAbmelden", QStringLiteral("Abmelden"), [this] { startAndStay(QStringLiteral("\\abmelden.exe")); });
+                         [this] { startAndStay(inProgramFolder(SuiteProgram::Ruhezustand)); });
+    mnStandby = item("mnStandby", QStringLiteral("Standby"),
+                     [this] { startAndStay(inProgramFolder(SuiteProgram::Standby)); });
+    mnAbmelden = item("mnAbmelden", QStringLiteral("Abmelden"),
+                      [this] { startAndStay(inProgramFolder(SuiteProgram::Abmelden)); });
     mnauslog = item("mnauslog", QStringLiteral("Arbeitsstation sperren"),
-                    [this] { startAndStay(QStringLiteral("\\sperren.exe")); });
+                    [this] { startAndStay(inProgramFolder(SuiteProgram::Sperren)); });
     mnkl = separator("mnkl");
-    mnneusn = item("mnneusn", QStringLiteral("Neustart"), [this] { startAndStay(QStringLiteral("\\neustarten.exe")); });
+    mnneusn = item("mnneusn", QStringLiteral("Neustart"),
+                   [this] { startAndStay(inProgramFolder(SuiteProgram::Neustarten)); });
     mnNeustart = item("mnNeustart", QStringLiteral("Neustart Erzwingen"),
-                      [this] { startAndEnd(QStringLiteral("\\qorrebootforce.exe")); });
+                      [this] { startAndEnd(inProgramFolder(SuiteProgram::Qorrebootforce)); });
     mnaaaa = separator("mnaaaa");
     mnaaaa->setVisible(false);
     mnherunter = item("mnherunter", QStringLiteral("Herunterfahren"),
-                      [this] { startAndStay(QStringLiteral("\\herunterfahren.exe")); });
+                      [this] { startAndStay(inProgramFolder(SuiteProgram::Herunterfahren)); });
     mnherunterfaherz = item("mnherunterfaherz", QStringLiteral("Herunterfahren Erzwingen"),
-                            [this] { startAndEnd(QStringLiteral("\\qorshutforce.exe")); });
+                            [this] { startAndEnd(inProgramFolder(SuiteProgram::Qorshutforce)); });
     mllllll = separator("mllllll");
     mncddvd = item("mncddvd", QStringLiteral("CD / DVD Laufwerke Öffnen/Schliessen"),
                    [this] { this->program().form<qorladetr>().show(); });
@@ -164,7 +171,7 @@ void Qortraywin::Form_Load() {
 
     if (isNt5(windowsVersion())) mnauslog->setVisible(true);
 
-    const QString target = program().programFolder() + QStringLiteral("\\qortray.exe");
+    const QString target = program().programFolder() + inProgramFolder(SuiteProgram::Qortray);
     if (!CreateShellShortcut(program(), folder, target, QStringLiteral("Quorvel"), -1))
         program().msgBox(QStringLiteral("Verknüpfung konnte nicht erstellt werden."), MsgButtons::OK,
                          MsgIcon::Critical, QStringLiteral("Fehler"));
@@ -193,7 +200,7 @@ void Qortraywin::Form_Load() {
 void Qortraywin::Picture1_MouseMove(int message) {
     switch (message) {
         case TrayLeftDoubleClick:
-            program().start(QStringLiteral("\\qorshutforce.exe"));
+            program().start(inProgramFolder(SuiteProgram::Qorshutforce));
             break;
         case TrayRightUp:
             // A tray that shows the menu itself has opened it already.

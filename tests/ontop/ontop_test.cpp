@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include "actiontable.h"
+#include "base/actiontable.h"
 #include "builds.h"
 #include "countdowntext.h"
 #include "e2e.h"

@@ -10,7 +10,7 @@
 #include <ctime>
 #include <tuple>
 
-#include "actiontable.h"
+#include "base/actiontable.h"
 #include "frmtasks.h"
 #include "base/site.h"
 #include "openfiledialog.h"

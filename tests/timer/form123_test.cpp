@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "actiontable.h"
+#include "base/actiontable.h"
 #include "form123.h"
 #include "profile.h"
 #include "testprogram.h"

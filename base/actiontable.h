@@ -27,4 +27,7 @@ const ActionRow* findTimerAction(const QString& text);
 // reminder to set that program up first.
 bool timerActionNeedsNotice(const QString& text);
 
+// The same for the planner's items.
+bool plannerActionNeedsNotice(const QString& text);
+
 }  // namespace tiko
