@@ -122,7 +122,7 @@ SystemdTaskScheduler::SystemdTaskScheduler(Options o)
       idleWatcher_(o.idleWatcher.isEmpty() ? runningProgramFolder() + QStringLiteral("/qoridle")
                                            : o.idleWatcher),
       context_(o.context),
-      sheet_(o.sheet ? o.sheet : TaskSheetRunner(runTaskSettingsSheet)),
+      sheet_(o.sheet),
       timeoutMs_(o.timeoutMs),
       silentTimeoutMs_(o.silentTimeoutMs),
       idle_(o.idle) {
@@ -409,10 +409,11 @@ QString SystemdTaskScheduler::wakeLimitation() {
 
 QString SystemdTaskScheduler::idleLimitation() {
     if (!idleMeasurable_) {
-        if (!idle_) idle_ = IdleTime::createDefault();
-        idleMeasurable_ = idle_->read().known;
+        if (idle_) idleMeasurable_ = idle_->read().known;
+        else if (host_.idleTime) idleMeasurable_ = host_.idleTime().read().known;
     }
-    if (*idleMeasurable_) return {};
+    // Where nothing was lent to measure with, nothing here measures it.
+    if (idleMeasurable_.value_or(false)) return {};
     return QStringLiteral(
         "Der Leerlauf des Computers kann hier nicht gemessen werden: Weder der X-Server der Sitzung noch ein Dienst "
         "des Desktops (Bildschirmschoner, GNOME) noch systemd-logind geben an, wie lange keine Eingabe erfolgt ist. "
@@ -582,9 +583,11 @@ QString SystemdTaskScheduler::serviceOf(const Entry& e) const {
 
 void SystemdTaskScheduler::editTask(TaskData& d, QWidget* owner) {
     // Asked only where it matters: a task of the planner that may be woken for.
+    const TaskSheetRunner& sheet = sheet_ ? sheet_ : host_.sheet;
+    if (!sheet) return;  // no sheet to show: nothing changes
     const QString limitation = d.foreign ? QString() : wakeLimitation();
     TaskData edited = d;
-    if (!sheet_(edited, limitation, owner)) return;
+    if (!sheet(edited, limitation, owner)) return;
     if (d.foreign || edited == d) return;
     edited.name = d.name;
     saveTask(edited);

@@ -38,10 +38,10 @@ public:
         SystemctlRunner runner;    // empty: runSystemctlUser
         QString idleWatcher;       // the qoridle program; empty: beside this program
         std::optional<TaskRunContext> context;  // none: TaskRunContext::current() at each save
-        TaskSheetRunner sheet;     // empty: runTaskSettingsSheet
+        TaskSheetRunner sheet;     // empty: the host's
         int timeoutMs = 10000;     // the wait for one systemctl call
         int silentTimeoutMs = 1500;  // the wait once a call went unanswered
-        std::shared_ptr<IdleTime> idle;  // empty: IdleTime::createDefault(), asked when needed
+        std::shared_ptr<IdleTime> idle;  // empty: the host's, asked when needed
     };
     explicit SystemdTaskScheduler(Options options);
 
@@ -53,6 +53,7 @@ public:
     QString wakeLimitation() override;
     QString takeSilenceNotice() override;
     QString idleLimitation() override;
+    void setHost(TaskSchedulerHost host) override { host_ = std::move(host); }
     quint32 armedFlags(const TaskData& data) override;
     // Whether the user's manager arms a timer that wakes the computer: tried
     // once with a throw-away timer.
@@ -120,6 +121,7 @@ private:
     QList<Entry> entries_;
     std::optional<bool> canWake_;
     std::shared_ptr<IdleTime> idle_;
+    TaskSchedulerHost host_;
     std::optional<bool> idleMeasurable_;
     bool silent_ = false;         // the last call went unanswered
     bool silenceToldOnce_ = false;

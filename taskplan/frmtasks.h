@@ -160,6 +160,8 @@ private:
     void startAndEnd(const QString& file);
     void homePage();
     QString userName() const;
+    // The scheduler that was lent the planner's sheet and idle time.
+    TaskScheduler* hosted_ = nullptr;
 };
 
 }  // namespace tiko
