@@ -582,9 +582,9 @@ QString SystemdTaskScheduler::serviceOf(const Entry& e) const {
 }
 
 void SystemdTaskScheduler::editTask(TaskData& d, QWidget* owner) {
-    // Asked only where it matters: a task of the planner that may be woken for.
     const TaskSheetRunner& sheet = sheet_ ? sheet_ : host_.sheet;
     if (!sheet) return;  // no sheet to show: nothing changes
+    // Asked only where it matters: a task of the planner that may be woken for.
     const QString limitation = d.foreign ? QString() : wakeLimitation();
     TaskData edited = d;
     if (!sheet(edited, limitation, owner)) return;
