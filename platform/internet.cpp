@@ -1,6 +1,5 @@
 #include "internet.h"
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -9,6 +8,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <utility>
+
+#include "waitloop.h"
 
 namespace tiko {
 
@@ -54,7 +55,9 @@ public:
         if (sink) reply->setReadBufferSize(kPieceBytes);
         reply_ = reply;
         cancelled_ = false;
-        QEventLoop loop;
+        // The windows stay usable meanwhile: a window closed now cancels the
+        // transfer, which ends the wait.
+        WaitLoop wait({.holdUserInput = false, .holdCloses = false});
         QTimer idle;
         idle.setSingleShot(true);
         idle.setInterval(policy_.idleTimeoutMs);
@@ -111,10 +114,10 @@ public:
             if (received > policy_.maxBytes) refuse(TransferResult::TooLarge, tooLarge());
         });
         QObject::connect(reply, &QNetworkReply::readyRead, reply, pass);
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        wait.endOn(reply, &QNetworkReply::finished);
         idle.start();
         if (policy_.deadlineMs > 0) deadline.start();
-        if (!reply->isFinished()) loop.exec();
+        if (!reply->isFinished()) wait.exec();
         idle.stop();
         deadline.stop();
         pass();

@@ -7,14 +7,14 @@
 #include <QDBusVariant>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QStyleHints>
 #include <QSystemTrayIcon>
-#include <QTimer>
 
 #include <X11/Xlib.h>
+
+#include "waitloop.h"
 
 namespace tiko {
 
@@ -84,9 +84,7 @@ bool SystemTrayNotifyIcon::waitForHost(int graceMs) {
     for (;;) {
         if (statusNotifierHost() || xembedTray()) return true;
         if (since.elapsed() >= graceMs) return false;
-        QEventLoop pause;
-        QTimer::singleShot(250, &pause, &QEventLoop::quit);
-        pause.exec(QEventLoop::ExcludeUserInputEvents);
+        WaitLoop({.deadlineMs = 250, .holdUserInput = true}).exec();
     }
 }
 

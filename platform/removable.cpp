@@ -1,7 +1,6 @@
 #include "removable.h"
 
 #include <QCollator>
-#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -9,14 +8,13 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QMap>
-#include <QThread>
 #include <QTimer>
 #include <QVariantMap>
 #include <algorithm>
 
 #include "dbuserrors.h"
+#include "waitloop.h"
 
 namespace tiko {
 
@@ -88,17 +86,6 @@ ReleaseResult::Kind kindOf(const DBusFailure& f) {
     }
     return ReleaseResult::Failed;
 }
-
-// A window closed while a step is waited for would be gone when the release
-// goes on: close requests are refused for that time, as clicks are held back.
-class HoldCloseRequests : public QObject {
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::Close) return false;
-        e->ignore();
-        return true;
-    }
-};
 
 void sortVolumes(QList<StorageVolume>& volumes) {
     QCollator numeric;
@@ -240,35 +227,30 @@ ReleaseResult UDisks2Storage::call(const QString& path, const QString& interface
     if (progress) progress({step, blocker, 0});
     QDBusPendingCall pending = bus_.asyncCall(m, limits_.answerMs);
     bool serviceLeft = false;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!pending.isFinished() && app && QThread::currentThread() == app->thread()) {
+    if (!pending.isFinished() && WaitLoop::possible()) {
         // Slow is not no: the windows paint and their clocks tick while the
-        // step runs, and the caller hears that it is still running.
-        QEventLoop loop;
+        // step runs, and the caller hears that it is still running. A window
+        // closed while a step is waited for would be gone when the release
+        // goes on: close requests are refused for that time, as clicks are
+        // held back. The bus library gives up at the limit; the deadline is
+        // the backstop.
+        WaitLoop wait({.deadlineMs = limits_.answerMs + 1000, .holdUserInput = true, .holdCloses = true});
         QDBusPendingCallWatcher answer(pending);
-        QObject::connect(&answer, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        wait.endOn(&answer, &QDBusPendingCallWatcher::finished);
         // A service that left the bus, or was started anew, answers no more.
         QDBusServiceWatcher service(kService, bus_, QDBusServiceWatcher::WatchForOwnerChange);
-        QObject::connect(&service, &QDBusServiceWatcher::serviceOwnerChanged, &loop, [&] {
+        QObject::connect(&service, &QDBusServiceWatcher::serviceOwnerChanged, wait.context(), [&] {
             serviceLeft = true;
-            loop.quit();
+            wait.end();
         });
-        // The bus library gives up at the limit; this is the backstop.
-        QTimer limit;
-        limit.setSingleShot(true);
-        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-        limit.start(limits_.answerMs + 1000);
         QElapsedTimer waited;
         waited.start();
         QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        QObject::connect(&poll, &QTimer::timeout, wait.context(), [&] {
             if (progress) progress({step, blocker, waited.elapsed()});
         });
         poll.start(std::max(limits_.pollMs, 10));
-        HoldCloseRequests holdCloses;
-        app->installEventFilter(&holdCloses);
-        if (!pending.isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-        app->removeEventFilter(&holdCloses);
+        if (!pending.isFinished()) wait.exec();
     } else {
         pending.waitForFinished();
     }

@@ -13,6 +13,8 @@ class QWidget;
 
 namespace tiko {
 
+class IdleTime;
+
 // Task flags, with the values the planner's stored tasks and texts use.
 namespace taskflag {
 constexpr quint32 Interactive = 0x1;
@@ -105,6 +107,19 @@ QString triggerDayRefusal(const QDate& day);
 QString clockChangeNote(const TaskTrigger& trigger, const QDate& today);
 
 class TaskScheduler;
+
+// The settings sheet of a task: shows the task's settings and lets the user
+// change them; true when the user confirmed (the data then holds the
+// changes). The scheduler passes what the wake can do, for an honest note.
+using TaskSheetRunner = std::function<bool(TaskData& data, const QString& wakeLimitation, QWidget* owner)>;
+
+// What the program that uses a scheduler lends it, asked for only when
+// needed: the settings sheet it shows, and the idle time as the program's
+// services measure it.
+struct TaskSchedulerHost {
+    TaskSheetRunner sheet;
+    std::function<IdleTime&()> idleTime;
+};
 
 // What the scheduler knows about a stored task's runs.
 struct TaskRunInfo {
@@ -201,6 +216,9 @@ public:
     // Once after the scheduler stopped answering: a German sentence that says
     // so; empty otherwise and every later time.
     virtual QString takeSilenceNotice() { return {}; }
+    // Called by the program before it uses the scheduler; a backend that
+    // needs nothing of it ignores it.
+    virtual void setHost(TaskSchedulerHost) {}
 
     // Used by ScheduledTask.
     virtual void saveTask(TaskData& data) = 0;
@@ -211,13 +229,6 @@ public:
     // The systemd user-timer backend on the user's configuration folder.
     static std::shared_ptr<TaskScheduler> createDefault();
 };
-
-// The settings sheet of a task: shows the task's settings and lets the user
-// change them; true when the user confirmed (the data then holds the
-// changes). The scheduler passes what the wake can do, for an honest note.
-using TaskSheetRunner = std::function<bool(TaskData& data, const QString& wakeLimitation, QWidget* owner)>;
-// The default runner: the modal settings sheet of our own.
-bool runTaskSettingsSheet(TaskData& data, const QString& wakeLimitation, QWidget* owner);
 
 // German status texts shared by the backends.
 namespace taskstatus {

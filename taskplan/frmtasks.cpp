@@ -8,8 +8,10 @@
 #include "base/actiontable.h"
 #include "base/programs.h"
 #include "base/site.h"
+#include "idletime.h"
 #include "openfiledialog.h"
 #include "suitelocale.h"
+#include "tasksheet.h"
 
 namespace tiko {
 
@@ -472,7 +474,17 @@ void frmTasks::Form_Load() {
     cmdRefresh_Click();
 }
 
-TaskScheduler& frmTasks::scheduler() { return program().services().get<TaskScheduler>(); }
+TaskScheduler& frmTasks::scheduler() {
+    TaskScheduler& s = program().services().get<TaskScheduler>();
+    if (hosted_ != &s) {
+        // The idle time comes from the program's services, so that a test
+        // without its fake ends loudly instead of asking the real desktop.
+        Program* p = &program();
+        s.setHost({runTaskSettingsSheet, [p]() -> IdleTime& { return p->services().get<IdleTime>(); }});
+        hosted_ = &s;
+    }
+    return s;
+}
 
 QString frmTasks::selectedTask() const {
     const QList<QListWidgetItem*> sel = lstTasks->selectedItems();

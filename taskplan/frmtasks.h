@@ -159,6 +159,8 @@ private:
     void tellClockChange(const TaskData& data);
     void homePage();
     QString userName() const;
+    // The scheduler that was lent the planner's sheet and idle time.
+    TaskScheduler* hosted_ = nullptr;
 };
 
 }  // namespace tiko

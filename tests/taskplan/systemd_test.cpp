@@ -14,7 +14,7 @@
 #include <ctime>
 
 #include "base/errors.h"
-#include "scheduler_sheet.h"
+#include "tasksheet.h"
 #include "localname.h"
 #include "scheduler_systemd.h"
 #include "testprogram.h"

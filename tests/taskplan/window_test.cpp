@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <ctime>
 #include <tuple>
@@ -17,6 +21,7 @@
 #include "scheduler_fake.h"
 #include "scheduler_systemd.h"
 #include "suitelocale.h"
+#include "tasksheet.h"
 #include "testprogram.h"
 
 // Readable values in failure messages.
@@ -689,13 +694,15 @@ struct SystemdPlanner {
     bool wakeAllowed = false;
     std::shared_ptr<SystemdTaskScheduler> sched;
 
-    SystemdPlanner() {
+    // lent: the backend gets no sheet and no idle time of its own, and
+    // uses those the planner lends it.
+    explicit SystemdPlanner(bool lent = false) {
         idle->answer.known = true;
         SystemdTaskScheduler::Options o;
         o.folder = dir.filePath(QStringLiteral("units"));
         o.systemFolders = QStringList{};
         o.context = TaskRunContext{t.folder(), QStringLiteral(":0"), {}, {}};
-        o.idle = idle;
+        if (!lent) o.idle = idle;
         o.runner = [this](const QStringList& args, int) {
             calls << args.join(u' ');
             if (answer) return answer(args);
@@ -709,7 +716,7 @@ struct SystemdPlanner {
                                     : QStringLiteral("ActiveState=failed\nResult=resources\n");
             return r;
         };
-        o.sheet = [this](TaskData& d, const QString&, QWidget*) { return sheet && sheet(d); };
+        if (!lent) o.sheet = [this](TaskData& d, const QString&, QWidget*) { return sheet && sheet(d); };
         sched = std::make_shared<SystemdTaskScheduler>(o);
         t->services().set<TaskScheduler>(sched);
         t->services().set<OpenFileDialog>(std::make_shared<FakeOpenFileDialog>());
@@ -969,6 +976,73 @@ TEST(OnSystemd, AnIdleTaskWithoutAnIdleTimeSaysSoAndItsDetailsShowIt) {
                                             ? QStringLiteral("Nach 10 Minuten im Leerlauf (ohne Eingabe)")
                                             : QStringLiteral("Kein Lauf geplant: Der Leerlauf ist hier nicht messbar"));
     }
+}
+
+// The backend measures the idle time with the program's own service, the
+// one a test puts in place, and asks it once.
+TEST(OnSystemd, TheIdleTimeComesFromTheProgramsServices) {
+    for (const bool measurable : {true, false}) {
+        SCOPED_TRACE(measurable);
+        SystemdPlanner p(true);
+        auto idle = std::make_shared<FakeIdleTime>();
+        idle->answer.known = measurable;
+        p.t->services().set<IdleTime>(idle);
+        const int boxes = p.t.dialogs->boxes.size();
+        p.make(QStringLiteral("Pause"), QStringLiteral("Sperren"), true);
+        EXPECT_EQ(p.t.dialogs->boxes.size(), boxes + (measurable ? 0 : 1));
+        frmTasks& w = p.win();
+        w.lstTasks->setCurrentRow(0);
+        EXPECT_EQ(w.lblinfo[2]->text(), measurable ? QStringLiteral("Wartet auf Leerlauf")
+                                                   : QStringLiteral("Leerlauf nicht messbar"));
+        EXPECT_EQ(idle->calls, 1);
+    }
+}
+
+// A test that forgot the idle time's fake must not reach the real desktop.
+TEST(OnSystemd, WithoutAnIdleTimeInPlaceATestEndsLoudly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            SystemdPlanner p(true);
+            p.make(QStringLiteral("Pause"), QStringLiteral("Sperren"), true);
+        },
+        "tiko::IdleTime was asked for but not put in place");
+}
+
+// The settings sheet the user meets is the planner's own: modal over the
+// planner, and what is confirmed in it is saved.
+TEST(OnSystemd, ThePlannersSheetOpensAndItsChangeIsSaved) {
+    SystemdPlanner p(true);
+    p.t->services().set<IdleTime>(p.idle);
+    p.make(QStringLiteral("Abend"), QStringLiteral("Sperren"));
+    frmTasks& w = p.win();
+    w.lstTasks->setCurrentRow(0);
+    QString title;
+    bool modal = false;
+    QTimer poll;
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* open = QApplication::activeModalWidget();
+        if (auto* sheet = qobject_cast<TaskSettingsSheet*>(open)) {
+            poll.stop();
+            title = sheet->windowTitle();
+            modal = sheet->isModal();
+            sheet->enabled->setChecked(false);
+            sheet->buttons->buttons().first()->click();
+        } else if (open && waited.elapsed() > 5000) {
+            poll.stop();
+            qobject_cast<QDialog*>(open)->reject();
+        }
+    });
+    poll.start(10);
+    w.cmdProps->click();
+    poll.stop();
+    EXPECT_EQ(title, QStringLiteral("Task-Einstellungen: Abend"));
+    EXPECT_TRUE(modal);
+    EXPECT_FALSE(p.t->ended());
+    EXPECT_TRUE(p.sched->item(QStringLiteral("Abend"))->flags() & taskflag::Disabled);
+    EXPECT_TRUE(p.calls.contains(QStringLiteral("disable --now qorplan-Abend.timer"))) << p.calls.join(u'\n').toStdString();
 }
 
 // ------------------------------------------------------------ ways out

@@ -1,4 +1,4 @@
-#include "scheduler_sheet.h"
+#include "tasksheet.h"
 
 #include <QFileDialog>
 #include <QFormLayout>

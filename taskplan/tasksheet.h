@@ -61,4 +61,7 @@ private:
     QString wakeLimitation_;
 };
 
+// The planner's sheet runner: the modal settings sheet above.
+bool runTaskSettingsSheet(TaskData& data, const QString& wakeLimitation, QWidget* owner);
+
 }  // namespace tiko
