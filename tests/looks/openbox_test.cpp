@@ -84,8 +84,9 @@ bool showActive(QWidget& w) {
     w.QWidget::show();
     if (!QTest::qWaitForWindowExposed(&w)) return false;
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w.winId())});
-    return QTest::qWaitForWindowActive(&w, 5000) &&
-           waitFor([&] { return w.frameGeometry() != w.geometry() && w.pos() == QPoint(40, 40); }, 3000);
+    // Generous: the cases run side by side, each with its own server.
+    return QTest::qWaitForWindowActive(&w, 10000) &&
+           waitFor([&] { return w.frameGeometry() != w.geometry() && w.pos() == QPoint(40, 40); }, 10000);
 }
 
 // One press of Tab (or Shift+Tab) from the X server; the focus it leads to.
@@ -150,38 +151,42 @@ std::vector<CoverCase> coverCases() {
     };
 }
 
-TEST(UnderOpenbox, TabNeverReachesWhatIsCoveredOrOutside) {
+// One case per window of coverCases().
+class UnderOpenboxCover : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(UnderOpenboxCover, TabNeverReachesWhatIsCoveredOrOutside) {
     if (!onOwnDisplay()) return runOnOwnDisplay();
-    for (const CoverCase& c : coverCases()) {
-        SCOPED_TRACE(c.name);
-        TestProgram t;
-        std::unique_ptr<Form> w(c.make(*t));
-        ASSERT_TRUE(showActive(*w));
-        c.setUp(*w);
-        QCoreApplication::processEvents();
-        const QList<QWidget*> hidden = c.hidden(*w);
-        ASSERT_FALSE(hidden.isEmpty());
-        for (QWidget* h : hidden) EXPECT_FALSE(withinReach(h, w->client())) << h->objectName().toStdString();
-        int stops = 0;
-        for (QWidget* c2 : w->client()->findChildren<QWidget*>())
-            if (c2->focusPolicy() & Qt::TabFocus) ++stops;
-        for (const bool back : {false, true}) {
-            SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
-            QSet<QWidget*> reached;
-            QWidget* f = QApplication::focusWidget();
-            // Round the whole cycle and a bit more.
-            for (int i = 0; i < stops + 3; ++i) {
-                f = tab(back, f);
-                ASSERT_NE(f, nullptr);
-                EXPECT_FALSE(hidden.contains(f)) << "the focus reached " << f->objectName().toStdString();
-                reached << f;
-            }
-            EXPECT_GT(reached.size(), 3) << "the focus went round";
+    const CoverCase c = coverCases().at(GetParam());
+    SCOPED_TRACE(c.name);
+    TestProgram t;
+    std::unique_ptr<Form> w(c.make(*t));
+    ASSERT_TRUE(showActive(*w));
+    c.setUp(*w);
+    QCoreApplication::processEvents();
+    const QList<QWidget*> hidden = c.hidden(*w);
+    ASSERT_FALSE(hidden.isEmpty());
+    for (QWidget* h : hidden) EXPECT_FALSE(withinReach(h, w->client())) << h->objectName().toStdString();
+    int stops = 0;
+    for (QWidget* c2 : w->client()->findChildren<QWidget*>())
+        if (c2->focusPolicy() & Qt::TabFocus) ++stops;
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+        QSet<QWidget*> reached;
+        QWidget* f = QApplication::focusWidget();
+        // Round the whole cycle and a bit more.
+        for (int i = 0; i < stops + 3; ++i) {
+            f = tab(back, f);
+            ASSERT_NE(f, nullptr);
+            EXPECT_FALSE(hidden.contains(f)) << "the focus reached " << f->objectName().toStdString();
+            reached << f;
         }
-        EXPECT_TRUE(t.launcher->starts.isEmpty());
-        w->hide();
+        EXPECT_GT(reached.size(), 3) << "the focus went round";
     }
+    EXPECT_TRUE(t.launcher->starts.isEmpty());
+    w->hide();
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, UnderOpenboxCover, ::testing::Range<size_t>(0, coverCases().size()));
 
 // ---------------------------------------------------------------------------
 // The focus of a styled button shows, in every window with such buttons: on
