@@ -407,8 +407,8 @@ TEST(OnTopEndToEnd, ANegativeDurationIsAWrongEntryAndStartsNothing) {
 // xscreensaver answers no GetActive and switches the X server's own saver
 // off; the countdown sees its blanking on the root window and ends it: by the
 // Escape keystrokes, or, on a server without XTest, by xscreensaver's own
-// command after the tick's three-second wait. withinMs: the tick's interval
-// and work, and a little for a loaded machine (beyond the tick).
+// command after the tick's three-second wait. withinMs: beyond the tick's
+// interval, the tick's work and a little for a loaded machine.
 static void blankingEnds(const QStringList& serverArgs, int withinMs) {
     Xvfb x(serverArgs);
     ASSERT_TRUE(x.ok());
@@ -468,7 +468,8 @@ TEST(OnTopEndToEnd, XScreenSaversLockIsLeftLocked) {
     ASSERT_TRUE(program.start(folder.file(QStringLiteral("pinnatikstandby")), {}, folder.path()))
         << program.error().toStdString();
     ASSERT_FALSE(x.findWindow(QStringLiteral("^Countdown läuft"), 10000).isEmpty());
-    // Two ticks of the screen-saver timer, each with its three-second wait.
+    // Two ticks of the screen-saver timer, each with its three-second wait
+    // (the blanking cases show that the tick is the shortened one).
     waitFor([] { return false; }, 2 * (kSaverTickMs + kSaverWaitMs));
     EXPECT_EQ(saver.state(), QStringLiteral("locked"));
     EXPECT_EQ(program.process().state(), QProcess::Running);
