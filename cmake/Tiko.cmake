@@ -57,27 +57,29 @@ endfunction()
 
 include(GoogleTest)
 
-# tiko_test(<name> SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s] [ENVIRONMENT VAR=value ...])
+# tiko_test(<name> SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s] [COST n] [ENVIRONMENT VAR=value ...])
 # A GoogleTest executable run headless by CTest, one CTest test per case
 # ("<name>.<Suite>.<Case>"), so that -j spreads the cases; `ctest -R <name>`
 # runs the whole executable. The label is "e2e" for a name with "e2e" in it
 # (it runs the built programs), else "unit", unless LABELS says otherwise.
-# TIMEOUT holds for each case.
+# TIMEOUT holds for each case. COST orders the cases of a run that has no
+# timings of an earlier one: the higher start first, so that the long cases
+# do not come last (default: 10 for "e2e", else 1).
 function(tiko_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT;COST" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tiko_testmain ${T_LIBS})
   target_compile_definitions(${name} PRIVATE
     TIKO_BIN_DIR="${TIKO_BIN_DIR}"
     TIKO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TIKO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  tiko_add_gtest(${name} LABELS ${T_LABELS} TIMEOUT ${T_TIMEOUT} ENVIRONMENT ${T_ENVIRONMENT})
+  tiko_add_gtest(${name} LABELS ${T_LABELS} TIMEOUT ${T_TIMEOUT} COST ${T_COST} ENVIRONMENT ${T_ENVIRONMENT})
 endfunction()
 
-# tiko_add_gtest(<target> [LABELS ...] [TIMEOUT s] [ENVIRONMENT ...])
+# tiko_add_gtest(<target> [LABELS ...] [TIMEOUT s] [COST n] [ENVIRONMENT ...])
 # Registers the cases of a GoogleTest executable built otherwise (its own main).
 function(tiko_add_gtest name)
-  cmake_parse_arguments(T "" "TIMEOUT" "LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT;COST" "LABELS;ENVIRONMENT" ${ARGN})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/testbin)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
@@ -87,6 +89,13 @@ function(tiko_add_gtest name)
       set(T_LABELS e2e)
     else()
       set(T_LABELS unit)
+    endif()
+  endif()
+  if(NOT T_COST)
+    if("e2e" IN_LIST T_LABELS)
+      set(T_COST 10)
+    else()
+      set(T_COST 1)
     endif()
   endif()
   set_property(TARGET ${name} APPEND PROPERTY TIKO_TEST_ENVIRONMENT
@@ -110,6 +119,7 @@ function(tiko_add_gtest name)
 "if(${name}_TESTS)
   set_tests_properties(\${${name}_TESTS} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
+    COST ${T_COST}
     LABELS [==[${T_LABELS}]==]
     ENVIRONMENT [==[$<TARGET_PROPERTY:${name},TIKO_TEST_ENVIRONMENT>]==])
 endif()

@@ -49,6 +49,14 @@ void plainLook(QWidget* w) {
 
 const QColor kDarkBlue(0, 0, 128);
 
+// How often the screen saver is looked at: ten seconds, unless the
+// environment sets it shorter (end-to-end tests, which would otherwise wait
+// out several real ticks).
+int screenSaverTickMs() {
+    const int ms = qEnvironmentVariableIntValue("TIKO_SCREEN_SAVER_TICK_MS");
+    return ms > 0 && ms < 10000 ? ms : 10000;
+}
+
 }  // namespace
 
 QStringList helpLines() {
@@ -294,7 +302,7 @@ void Form12::design() {
     Timer1 = addTimer(QStringLiteral("Timer1"), 5000, true, [this] { Timer1_Timer(); });
     Timer2 = addTimer(QStringLiteral("Timer2"), 0, true, [this] { Timer2_Timer(); });
     Timer3 = addTimer(QStringLiteral("Timer3"), 0, false, [this] { Timer3_Timer(); });
-    Timer4 = addTimer(QStringLiteral("Timer4"), 10000, true, [this] { Timer4_Timer(); });
+    Timer4 = addTimer(QStringLiteral("Timer4"), screenSaverTickMs(), true, [this] { Timer4_Timer(); });
     Timer5 = addTimer(QStringLiteral("Timer5"), 10000, true, [this] { Timer5_Timer(); });
     tmrWait = addTimer(QStringLiteral("tmrWait"), 1000, false, [this] { tmrWait_Timer(); });
 }

@@ -1,7 +1,8 @@
 // What a keyboard user sees and reaches under a real window manager: the
 // windows run in this process on a private X server with openbox, keys come
 // from the X server (xdotool), and looks are read back from the screen.
-// The process starts the server and runs itself again on it.
+// Each case starts a server of its own and runs itself again there, so that
+// the cases run side by side.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -44,6 +45,31 @@ namespace {
 using test::TestProgram;
 using test::waitFor;
 
+bool onOwnDisplay() { return !qEnvironmentVariableIsEmpty(kOnDisplay); }
+
+// Run by CTest, a case starts a private X server with openbox and runs
+// itself there, alone, in a second run of this program.
+void runOnOwnDisplay() {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    test::Xvfb x;
+    if (!x.ok()) GTEST_SKIP_("no X server");
+    if (!x.startWindowManager()) GTEST_SKIP_("openbox did not come up");
+    test::PrivateHome home;
+    QProcessEnvironment env = home.environment();
+    x.apply(env);
+    env.insert(QString::fromLatin1(kOnDisplay), QStringLiteral("1"));
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=%1.%2")
+                   .arg(QString::fromUtf8(info->test_suite_name()), QString::fromUtf8(info->name()))});
+    EXPECT_TRUE(run.waitForStarted(10000));
+    EXPECT_TRUE(run.waitForFinished(240000));
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0);
+}
+
 void xdotool(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);
@@ -58,8 +84,9 @@ bool showActive(QWidget& w) {
     w.QWidget::show();
     if (!QTest::qWaitForWindowExposed(&w)) return false;
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w.winId())});
-    return QTest::qWaitForWindowActive(&w, 5000) &&
-           waitFor([&] { return w.frameGeometry() != w.geometry() && w.pos() == QPoint(40, 40); }, 3000);
+    // Generous: the cases run side by side, each with its own server.
+    return QTest::qWaitForWindowActive(&w, 10000) &&
+           waitFor([&] { return w.frameGeometry() != w.geometry() && w.pos() == QPoint(40, 40); }, 10000);
 }
 
 // One press of Tab (or Shift+Tab) from the X server; the focus it leads to.
@@ -124,37 +151,42 @@ std::vector<CoverCase> coverCases() {
     };
 }
 
-TEST(UnderOpenbox, TabNeverReachesWhatIsCoveredOrOutside) {
-    for (const CoverCase& c : coverCases()) {
-        SCOPED_TRACE(c.name);
-        TestProgram t;
-        std::unique_ptr<Form> w(c.make(*t));
-        ASSERT_TRUE(showActive(*w));
-        c.setUp(*w);
-        QCoreApplication::processEvents();
-        const QList<QWidget*> hidden = c.hidden(*w);
-        ASSERT_FALSE(hidden.isEmpty());
-        for (QWidget* h : hidden) EXPECT_FALSE(withinReach(h, w->client())) << h->objectName().toStdString();
-        int stops = 0;
-        for (QWidget* c2 : w->client()->findChildren<QWidget*>())
-            if (c2->focusPolicy() & Qt::TabFocus) ++stops;
-        for (const bool back : {false, true}) {
-            SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
-            QSet<QWidget*> reached;
-            QWidget* f = QApplication::focusWidget();
-            // Round the whole cycle and a bit more.
-            for (int i = 0; i < stops + 3; ++i) {
-                f = tab(back, f);
-                ASSERT_NE(f, nullptr);
-                EXPECT_FALSE(hidden.contains(f)) << "the focus reached " << f->objectName().toStdString();
-                reached << f;
-            }
-            EXPECT_GT(reached.size(), 3) << "the focus went round";
+// One case per window of coverCases().
+class UnderOpenboxCover : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(UnderOpenboxCover, TabNeverReachesWhatIsCoveredOrOutside) {
+    if (!onOwnDisplay()) return runOnOwnDisplay();
+    const CoverCase c = coverCases().at(GetParam());
+    SCOPED_TRACE(c.name);
+    TestProgram t;
+    std::unique_ptr<Form> w(c.make(*t));
+    ASSERT_TRUE(showActive(*w));
+    c.setUp(*w);
+    QCoreApplication::processEvents();
+    const QList<QWidget*> hidden = c.hidden(*w);
+    ASSERT_FALSE(hidden.isEmpty());
+    for (QWidget* h : hidden) EXPECT_FALSE(withinReach(h, w->client())) << h->objectName().toStdString();
+    int stops = 0;
+    for (QWidget* c2 : w->client()->findChildren<QWidget*>())
+        if (c2->focusPolicy() & Qt::TabFocus) ++stops;
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+        QSet<QWidget*> reached;
+        QWidget* f = QApplication::focusWidget();
+        // Round the whole cycle and a bit more.
+        for (int i = 0; i < stops + 3; ++i) {
+            f = tab(back, f);
+            ASSERT_NE(f, nullptr);
+            EXPECT_FALSE(hidden.contains(f)) << "the focus reached " << f->objectName().toStdString();
+            reached << f;
         }
-        EXPECT_TRUE(t.launcher->starts.isEmpty());
-        w->hide();
+        EXPECT_GT(reached.size(), 3) << "the focus went round";
     }
+    EXPECT_TRUE(t.launcher->starts.isEmpty());
+    w->hide();
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, UnderOpenboxCover, ::testing::Range<size_t>(0, coverCases().size()));
 
 // ---------------------------------------------------------------------------
 // The focus of a styled button shows, in every window with such buttons: on
@@ -216,6 +248,7 @@ QString contrastMap(const QImage& before, const QImage& after) {
 }
 
 TEST(UnderOpenbox, AFocusedStyledButtonShowsAFrameOfClearContrast) {
+    if (!onOwnDisplay()) return runOnOwnDisplay();
     for (const FocusCase& c : focusCases()) {
         SCOPED_TRACE(c.name);
         TestProgram t{QString::fromLatin1(c.programFile)};
@@ -301,6 +334,7 @@ QStringList boxTitles() {
 }
 
 TEST(UnderOpenbox, BoxTitlesShowWhole) {
+    if (!onOwnDisplay()) return runOnOwnDisplay();
     // An always-on-top owner, as the countdown's, and no owner at all.
     TestProgram t{QStringLiteral("pinnatikruhezustand.exe"), QStringLiteral("Pinnatik")};
     ontop::Form12 owner(*t);
@@ -351,28 +385,6 @@ TEST(UnderOpenbox, BoxTitlesShowWhole) {
     EXPECT_LE(unmeasured.size() * 4, boxes) << "title bars not measured:\n" << unmeasured.join(u'\n').toStdString();
 }
 
-// ---------------------------------------------------------------------------
-// This process, run first: starts the server and openbox and runs the tests
-// above in a second run of itself there.
-
-TEST(Openbox, RunsTheTestsOnItsOwnDisplay) {
-    test::Xvfb x;
-    if (!x.ok()) GTEST_SKIP() << "no X server";
-    if (!x.startWindowManager()) GTEST_SKIP() << "openbox did not come up";
-    test::PrivateHome home;
-    QProcessEnvironment env = home.environment();
-    x.apply(env);
-    env.insert(QString::fromLatin1(kOnDisplay), QStringLiteral("1"));
-    QProcess run;
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::ForwardedChannels);
-    run.start(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
-    ASSERT_TRUE(run.waitForStarted(10000));
-    ASSERT_TRUE(run.waitForFinished(240000));
-    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode(), 0);
-}
-
 }  // namespace
 }  // namespace tiko
 
@@ -384,9 +396,5 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     if (onDisplay) tiko::applyClassicLooks(app);
     ::testing::InitGoogleTest(&argc, argv);
-    if (!onDisplay)
-        GTEST_FLAG_SET(filter, "Openbox.*");
-    else if (GTEST_FLAG_GET(filter) == "*")
-        GTEST_FLAG_SET(filter, "UnderOpenbox.*");
     return RUN_ALL_TESTS();
 }

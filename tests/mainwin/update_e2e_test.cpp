@@ -163,45 +163,46 @@ bool haveTools() {
 // at the deadline (shortened for the test), and until then the user may
 // close the update window with the window manager's Alt+F4, which ends the
 // check and leaves the main window.
-TEST(UpdateEndToEndSlow, ATricklingCheckFailsAtTheDeadlineOrEndsWithTheWindow) {
+void trickle(const bool close) {
     if (!haveTools()) GTEST_SKIP() << "no xdotool or openbox";
-    for (const bool close : {false, true}) {
-        SCOPED_TRACE(close ? "Alt+F4" : "waiting");
-        QProcessEnvironment limit;
-        limit.insert(QStringLiteral("TIKO_TRANSFER_TIME_LIMIT_MS"), QStringLiteral("5000"));
-        UpdateRun r(QStringLiteral("trickle/"), limit, true);
-        ASSERT_TRUE(r.x.ok() && r.server.ok());
-        ASSERT_TRUE(r.ok()) << "the update window did not appear";
-        QElapsedTimer t;
-        t.start();
-        r.check();
-        if (!close) {
-            const QString box = r.x.findWindow(QStringLiteral("^quorvel$"), 15000);
-            ASSERT_FALSE(box.isEmpty()) << "no failure box";
-            EXPECT_GE(t.elapsed(), 4500);
-            EXPECT_LT(t.elapsed(), 12000);
-            r.x.pressKey(box, QStringLiteral("Return"));
-            const Outcome end = r.run->wait(10000);
-            EXPECT_TRUE(end.finished) << "quorvel did not end after the failure box";
-            EXPECT_EQ(end.exitCode, 1);
-            continue;
-        }
-        QThread::msleep(800);
-        r.x.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), r.updater});
-        r.x.xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
-        r.x.xdotool({QStringLiteral("keyup"), QStringLiteral("alt"), QStringLiteral("F4")});
-        EXPECT_TRUE(waitFor([&] { return r.x.findWindow(QStringLiteral("Quorvel Update"), 100).isEmpty(); }, 3000))
-            << "the update window stayed";
-        EXPECT_LT(t.elapsed(), 4500) << "closed only at the deadline";
-        // No failure box after the deadline, and the main window still works.
-        EXPECT_TRUE(r.x.findWindow(QStringLiteral("^quorvel$"), 4000).isEmpty()) << "a failure box came";
-        EXPECT_FALSE(r.run->wait(100).finished);
-        r.x.clickControl(r.main, r.menuBar, QRect(6480, 6600, 2415, 1095));  // "Quorvel Beenden"
+    QProcessEnvironment limit;
+    limit.insert(QStringLiteral("TIKO_TRANSFER_TIME_LIMIT_MS"), QStringLiteral("5000"));
+    UpdateRun r(QStringLiteral("trickle/"), limit, true);
+    ASSERT_TRUE(r.x.ok() && r.server.ok());
+    ASSERT_TRUE(r.ok()) << "the update window did not appear";
+    QElapsedTimer t;
+    t.start();
+    r.check();
+    if (!close) {
+        const QString box = r.x.findWindow(QStringLiteral("^quorvel$"), 15000);
+        ASSERT_FALSE(box.isEmpty()) << "no failure box";
+        EXPECT_GE(t.elapsed(), 4500);
+        EXPECT_LT(t.elapsed(), 12000);
+        r.x.pressKey(box, QStringLiteral("Return"));
         const Outcome end = r.run->wait(10000);
-        EXPECT_TRUE(end.finished) << "quorvel did not end";
-        EXPECT_EQ(end.exitCode, 0);
+        EXPECT_TRUE(end.finished) << "quorvel did not end after the failure box";
+        EXPECT_EQ(end.exitCode, 1);
+        return;
     }
+    QThread::msleep(800);
+    r.x.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), r.updater});
+    r.x.xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+    r.x.xdotool({QStringLiteral("keyup"), QStringLiteral("alt"), QStringLiteral("F4")});
+    EXPECT_TRUE(waitFor([&] { return r.x.findWindow(QStringLiteral("Quorvel Update"), 100).isEmpty(); }, 3000))
+        << "the update window stayed";
+    EXPECT_LT(t.elapsed(), 4500) << "closed only at the deadline";
+    // No failure box after the deadline, and the main window still works.
+    EXPECT_TRUE(r.x.findWindow(QStringLiteral("^quorvel$"), 4000).isEmpty()) << "a failure box came";
+    EXPECT_FALSE(r.run->wait(100).finished);
+    r.x.clickControl(r.main, r.menuBar, QRect(6480, 6600, 2415, 1095));  // "Quorvel Beenden"
+    const Outcome end = r.run->wait(10000);
+    EXPECT_TRUE(end.finished) << "quorvel did not end";
+    EXPECT_EQ(end.exitCode, 0);
 }
+
+TEST(UpdateEndToEndSlow, ATricklingCheckFailsAtTheDeadline) { trickle(false); }
+
+TEST(UpdateEndToEndSlow, ATricklingCheckEndsWithTheWindow) { trickle(true); }
 
 // An installer that never ends is cut at the size limit; it goes to its file
 // as it comes, so the program's memory stays near what it was before.

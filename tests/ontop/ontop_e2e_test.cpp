@@ -24,6 +24,15 @@ using namespace tiko::test;
 
 namespace {
 
+// The screen-saver tick the programs run with here (ten seconds unless set),
+// and the wait that follows a tick that found the saver running.
+constexpr int kSaverTickMs = 2000;
+constexpr int kSaverWaitMs = 3000;
+
+void shortenSaverTick(QProcessEnvironment& env) {
+    env.insert(QStringLiteral("TIKO_SCREEN_SAVER_TICK_MS"), QString::number(kSaverTickMs));
+}
+
 // A window manager of its own on the display, with a home of its own.
 struct WindowManager {
     WindowManager(const Xvfb& x, const PrivateHome& home) {
@@ -269,6 +278,7 @@ TEST(OnTopEndToEnd, ARunningScreenSaverGetsEscapeKeystrokes) {
     PrivateHome home;
     QProcessEnvironment env = home.environment(bus);
     x.apply(env);
+    shortenSaverTick(env);
     ProgramRun program(env, QProcess::ForwardedChannels);
     ASSERT_TRUE(program.start(folder.file(QStringLiteral("pinnatikstandby")), {}, folder.path()))
         << program.error().toStdString();
@@ -293,7 +303,7 @@ TEST(OnTopEndToEnd, ARunningScreenSaverGetsEscapeKeystrokes) {
 
     int escapes = 0;
     const KeyCode escape = XKeysymToKeycode(dpy, XK_Escape);
-    // The screen-saver timer ticks every ten seconds.
+    // Two ticks of the screen-saver timer.
     waitFor(
         [&] {
             while (XPending(dpy)) {
@@ -397,8 +407,8 @@ TEST(OnTopEndToEnd, ANegativeDurationIsAWrongEntryAndStartsNothing) {
 // xscreensaver answers no GetActive and switches the X server's own saver
 // off; the countdown sees its blanking on the root window and ends it: by the
 // Escape keystrokes, or, on a server without XTest, by xscreensaver's own
-// command after the tick's three-second wait. withinMs: the tick's interval
-// and work, and a little for a loaded machine.
+// command after the tick's three-second wait. withinMs: beyond the tick's
+// interval, the tick's work and a little for a loaded machine.
 static void blankingEnds(const QStringList& serverArgs, int withinMs) {
     Xvfb x(serverArgs);
     ASSERT_TRUE(x.ok());
@@ -413,6 +423,7 @@ static void blankingEnds(const QStringList& serverArgs, int withinMs) {
     PrivateHome home;
     QProcessEnvironment env = home.environment();
     x.apply(env);
+    shortenSaverTick(env);
     ProgramRun program(env, QProcess::ForwardedChannels);
     ASSERT_TRUE(program.start(folder.file(QStringLiteral("pinnatikstandby")), {}, folder.path()))
         << program.error().toStdString();
@@ -424,15 +435,15 @@ static void blankingEnds(const QStringList& serverArgs, int withinMs) {
     blanked.start();
     EXPECT_TRUE(waitFor([&] { return saver.state() == QStringLiteral("non-blanked"); }, 25000))
         << "still " << saver.state().toStdString();
-    EXPECT_LE(blanked.elapsed(), withinMs);
+    EXPECT_LE(blanked.elapsed(), kSaverTickMs + withinMs);
     EXPECT_EQ(program.process().state(), QProcess::Running);
     EXPECT_TRUE(folder.started().isEmpty());
 }
 
-TEST(OnTopEndToEnd, XScreenSaversBlankingEndsWithinTenSeconds) { blankingEnds({}, 13000); }
+TEST(OnTopEndToEnd, XScreenSaversBlankingEndsWithinTheTick) { blankingEnds({}, 3000); }
 
 TEST(OnTopEndToEnd, XScreenSaversBlankingEndsWithoutXTestToo) {
-    blankingEnds({QStringLiteral("-extension"), QStringLiteral("XTEST")}, 16000);
+    blankingEnds({QStringLiteral("-extension"), QStringLiteral("XTEST")}, kSaverWaitMs + 3000);
 }
 
 // A locked xscreensaver stays locked while the countdown runs.
@@ -452,12 +463,14 @@ TEST(OnTopEndToEnd, XScreenSaversLockIsLeftLocked) {
     PrivateHome home;
     QProcessEnvironment env = home.environment();
     x.apply(env);
+    shortenSaverTick(env);
     ProgramRun program(env, QProcess::ForwardedChannels);
     ASSERT_TRUE(program.start(folder.file(QStringLiteral("pinnatikstandby")), {}, folder.path()))
         << program.error().toStdString();
     ASSERT_FALSE(x.findWindow(QStringLiteral("^Countdown läuft"), 10000).isEmpty());
-    // Two ticks of the screen-saver timer, each with its three-second wait.
-    waitFor([] { return false; }, 24000);
+    // Two ticks of the screen-saver timer, each with its three-second wait
+    // (the blanking cases show that the tick is the shortened one).
+    waitFor([] { return false; }, 2 * (kSaverTickMs + kSaverWaitMs));
     EXPECT_EQ(saver.state(), QStringLiteral("locked"));
     EXPECT_EQ(program.process().state(), QProcess::Running);
 }

@@ -218,7 +218,17 @@ Xvfb::Xvfb(const QStringList& extraArgs) {
                               extraArgs);
         if (!proc->waitForStarted(5000)) continue;
         const QString sock = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
-        const bool up = waitFor([&] { return QFileInfo::exists(sock) || proc->state() != QProcess::Running; }, 10000);
+        // The display is ours only where the lock names this server: another
+        // test's server may take the same display a moment earlier, and this
+        // one then ends while the other's socket is there.
+        const QString lock = QStringLiteral("/tmp/.X%1-lock").arg(n);
+        const qint64 pid = proc->processId();
+        const bool up = waitFor(
+            [&] {
+                return (QFileInfo::exists(sock) && readFile(lock).trimmed().toLongLong() == pid) ||
+                       proc->state() != QProcess::Running;
+            },
+            10000);
         if (up && proc->state() == QProcess::Running) {
             display_ = QStringLiteral(":%1").arg(n);
             server_ = std::move(proc);
